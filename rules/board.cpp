@@ -1,0 +1,66 @@
+#include "rules/board.hpp"
+
+Board opening_position() {
+    Board board{};
+    board[1] = -2;
+    board[6] = 5;
+    board[8] = 3;
+    board[12] = -5;
+    board[13] = 5;
+    board[17] = -3;
+    board[19] = -5;
+    board[24] = 2;
+    return board;
+}
+
+void apply_move(Board& board, const MoveValue* move) {
+    if (move[0] == MOVE_END) return;
+    const bool x_moves = board[move[0]] > 0;
+    const int own = x_moves ? 1 : -1;
+    for (const MoveValue* step = move; *step != MOVE_END; step += 2) {
+        const int from = step[0];
+        const int to = step[1];
+        board[from] -= own;
+        // Bearing off is told by the destination alone, whoever moves.
+        if (to <= 0) {
+            board[X_OFF] += 1;
+        } else if (to >= 25) {
+            board[O_OFF] -= 1;
+        } else {
+            if (board[to] * own < 0) {
+                // A hit: the point is emptied and one checker goes to the bar.
+                board[to] = 0;
+                if (x_moves) {
+                    board[O_BAR] -= 1;
+                } else {
+                    board[X_BAR] += 1;
+                }
+            }
+            board[to] += own;
+        }
+    }
+}
+
+int classify_position(const Board& board, int side) {
+    if (board[X_OFF] == CHECKERS_PER_SIDE) return PHASE_X_WON;
+    if (board[O_OFF] == -CHECKERS_PER_SIDE) return PHASE_O_WON;
+    // Once a side has borne off a checker it counts as bearing off for good,
+    // even when a later hit sends one of its checkers back.
+    if (side == SIDE_X ? board[X_OFF] != 0 : board[O_OFF] != 0) return PHASE_BEAR_OFF;
+
+    // o: side O's rearmost checker (its bar, slot 0, is farthest back);
+    // x: side X's rearmost checker (its bar, slot 25, is farthest back).
+    int o = 0;
+    while (o <= LAST_POINT && board[o] >= 0) ++o;
+    int x = X_BAR;
+    while (x >= FIRST_POINT && board[x] <= 0) --x;
+
+    if (side == SIDE_O ? o > 18 : x <= 6) return PHASE_BEAR_OFF;
+    return o > x ? PHASE_RACE : PHASE_CONTACT;
+}
+
+int game_result(const Board& board) {
+    if (board[X_OFF] == CHECKERS_PER_SIDE) return board[O_OFF] == 0 ? 2 : 1;
+    if (board[O_OFF] == -CHECKERS_PER_SIDE) return board[X_OFF] == 0 ? -2 : -1;
+    return 0;
+}

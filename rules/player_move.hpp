@@ -1,0 +1,14 @@
+// The rules applied to the human's typed Move.
+#pragma once
+
+#include "rules/types.hpp"
+
+// The number of checker movements (0..4) that the roll die1, die2 obliges
+// `side` to make from `board`, entering from the bar included.
+int count_obliged_moves(const Board& board, int die1, int die2, int side);
+
+// Judges `move`, whose steps carry their starts (destinations are placeholders):
+// returns 1 and fills in every destination when the Move is legal for the roll,
+// trying the dice in the other order when they differ; returns 0 otherwise.
+// `board` is only read.
+int check_player_move(const Board& board, int die1, int die2, int side, MoveValue* move);

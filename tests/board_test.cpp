@@ -1,0 +1,130 @@
+#include "rules/board.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/board_builder.hpp"
+
+namespace {
+
+// Given a position, when a Move is applied, then the listed slots hold the
+// listed counts and every other slot is unchanged.
+struct ApplyCase {
+    std::string name;
+    Board before;
+    std::vector<MoveValue> move;
+    std::vector<SlotCount> changed;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
+class ApplyMove : public testing::TestWithParam<ApplyCase> {};
+
+TEST_P(ApplyMove, ChangesExactlyTheExpectedSlots) {
+    const ApplyCase& c = GetParam();
+    Board board = c.before;
+    apply_move(board, c.move.data());
+    Board expected = c.before;
+    for (const SlotCount& s : c.changed) expected[s.slot] = static_cast<std::int16_t>(s.count);
+    EXPECT_EQ(board, expected);
+}
+
+const Board OPENING = opening_position();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ApplyMove,
+    testing::Values(
+        ApplyCase{"EmptyMoveChangesNothing", OPENING, {MOVE_END}, {}},
+        ApplyCase{"OneCheckerMovesTwice", OPENING, {13, 10, 10, 5, MOVE_END}, {{13, 4}, {5, 1}}},
+        ApplyCase{"BothBackCheckersLeave", OPENING, {24, 18, 24, 21, MOVE_END},
+                  {{24, 0}, {18, 1}, {21, 1}}},
+        ApplyCase{"XEntersAndHits", board_with({{X_BAR, 1}, {22, -1}, {6, 14}, {1, -14}}),
+                  {25, 22, MOVE_END}, {{X_BAR, 0}, {22, 1}, {O_BAR, -1}}},
+        ApplyCase{"OHitsABlot", board_with({{1, -15}, {5, 1}, {6, 14}}), {1, 5, MOVE_END},
+                  {{1, -14}, {5, -1}, {X_BAR, 1}}},
+        ApplyCase{"OBearsOffWithALargerDie", board_with({{23, -2}, {O_OFF, -13}, {6, 15}}),
+                  {23, 29, MOVE_END}, {{23, -1}, {O_OFF, -14}}},
+        ApplyCase{"XBearsOffWithALargerDie", board_with({{2, 1}, {X_OFF, 14}, {19, -15}}),
+                  {2, -3, MOVE_END}, {{2, 0}, {X_OFF, 15}}},
+        ApplyCase{"OEntersFromTheBar", board_with({{O_BAR, -1}, {3, -14}, {24, 15}}),
+                  {0, 4, MOVE_END}, {{O_BAR, 0}, {4, -1}}},
+        ApplyCase{"XHitsTwiceWithADouble",
+                  board_with({{13, 2}, {10, 13}, {11, -1}, {9, -1}, {1, -13}}),
+                  {13, 11, 13, 11, 11, 9, MOVE_END},
+                  {{13, 0}, {11, 1}, {9, 1}, {O_BAR, -2}}}),
+    [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+
+struct PhaseCase {
+    std::string name;
+    Board board;
+    int phase_x;
+    int phase_o;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+
+class ClassifyPosition : public testing::TestWithParam<PhaseCase> {};
+
+TEST_P(ClassifyPosition, GivesThePhaseOfEachSide) {
+    const PhaseCase& c = GetParam();
+    EXPECT_EQ(classify_position(c.board, SIDE_X), c.phase_x);
+    EXPECT_EQ(classify_position(c.board, SIDE_O), c.phase_o);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassifyPosition,
+    testing::Values(
+        PhaseCase{"OpeningIsContact", OPENING, PHASE_CONTACT, PHASE_CONTACT},
+        // X is home while an O checker still stands behind it on point 3.
+        PhaseCase{"XHomeWithContact", board_with({{6, 10}, {2, 5}, {3, -1}, {20, -14}}),
+                  PHASE_BEAR_OFF, PHASE_CONTACT},
+        PhaseCase{"RaceForBoth", board_with({{10, 5}, {7, 10}, {11, -5}, {24, -10}}), PHASE_RACE,
+                  PHASE_RACE},
+        PhaseCase{"OHomeInARace", board_with({{10, 15}, {19, -5}, {24, -10}}), PHASE_RACE,
+                  PHASE_BEAR_OFF},
+        // Once a checker is off, the side bears off for good, even from the bar.
+        PhaseCase{"XOffAndOnTheBar", board_with({{X_OFF, 1}, {X_BAR, 1}, {3, 13}, {12, -15}}),
+                  PHASE_BEAR_OFF, PHASE_CONTACT},
+        PhaseCase{"OOffAndOnTheBar", board_with({{O_OFF, -1}, {O_BAR, -1}, {20, -13}, {10, 15}}),
+                  PHASE_CONTACT, PHASE_BEAR_OFF},
+        // The bars count as the rearmost places of their sides.
+        PhaseCase{"OBarKeepsContact", board_with({{O_BAR, -1}, {20, -14}, {3, 15}}),
+                  PHASE_BEAR_OFF, PHASE_CONTACT},
+        PhaseCase{"XWonAllChecked", board_with({{X_OFF, 15}, {O_OFF, -15}}), PHASE_X_WON,
+                  PHASE_X_WON},
+        PhaseCase{"OWon", board_with({{O_OFF, -15}, {3, 15}}), PHASE_O_WON, PHASE_O_WON}),
+    [](const testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
+
+struct ResultCase {
+    std::string name;
+    Board board;
+    int result;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+
+class GameResult : public testing::TestWithParam<ResultCase> {};
+
+TEST_P(GameResult, ScoresTheFinishedGame) {
+    EXPECT_EQ(game_result(GetParam().board), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GameResult,
+    testing::Values(ResultCase{"GoesOn", OPENING, 0},
+                    ResultCase{"XSingle", board_with({{X_OFF, 15}, {O_OFF, -1}, {3, -14}}), 1},
+                    // Only the borne-off count decides: O on the bar still loses double.
+                    ResultCase{"XDoubleWithOOnTheBar",
+                               board_with({{X_OFF, 15}, {O_BAR, -2}, {3, -13}}), 2},
+                    ResultCase{"ODouble", board_with({{O_OFF, -15}, {20, 15}}), -2},
+                    ResultCase{"OSingle", board_with({{O_OFF, -15}, {X_OFF, 3}, {20, 12}}), -1}),
+    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+
+TEST(OpeningPosition, HasFifteenCheckersASide) { EXPECT_TRUE(is_legal_board(opening_position())); }
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "rules/dice.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(RandomNext, MatchesTheMinimalStandardCheckValues) {
+    random_state = 1;
+    EXPECT_EQ(random_next(), 16807);
+    EXPECT_EQ(random_next(), 282475249);
+    EXPECT_EQ(random_next(), 1622650073);
+    EXPECT_EQ(random_next(), 984943658);
+    EXPECT_EQ(random_next(), 1144108930);
+    random_state = 1;
+    std::int32_t value = 0;
+    for (int i = 0; i < 10000; ++i) value = random_next();
+    EXPECT_EQ(value, 1043618065);
+}
+
+TEST(RandomNext, StepsFromTheLargestState) {
+    random_state = 2147483646;
+    EXPECT_EQ(random_next(), 2147466840);
+}
+
+TEST(RollDice, GivesTheKnownRollsFromStateOne) {
+    random_state = 1;
+    const int expected[3][2] = {{2, 2}, {6, 3}, {5, 3}};
+    for (const auto& roll : expected) {
+        int first = 0, second = 0;
+        roll_dice(first, second);
+        EXPECT_EQ(first, roll[0]);
+        EXPECT_EQ(second, roll[1]);
+    }
+}
+
+TEST(RandomUniform, GivesTheKnownValuesFromStateOne) {
+    random_state = 1;
+    EXPECT_EQ(random_uniform(), 7.826369e-06f);
+    EXPECT_EQ(random_uniform(), 0.1315378f);
+    EXPECT_EQ(random_uniform(), 0.75560534f);
+}
+
+TEST(RandomSymmetric, GivesTheKnownValuesFromStateOne) {
+    random_state = 1;
+    EXPECT_EQ(random_symmetric(), -0.9999843f);
+    EXPECT_EQ(random_symmetric(), -0.7369244f);
+    EXPECT_EQ(random_symmetric(), 0.5112107f);
+}
+
+TEST(RandomUniform, ReachesExactlyOneAtTheTopOfTheRange) {
+    // 16807 * s mod (2^31 - 1) = 2147483584 for this s (found by the inverse of 16807).
+    for (std::int32_t target : {2147483584, 2147483646}) {
+        // Walk back one step: s = target * 16807^-1 mod (2^31 - 1).
+        const std::int64_t inverse = 1407677000;  // 16807 * 1407677000 = 1 mod 2^31 - 1
+        random_state = static_cast<std::int32_t>((target * inverse) % 2147483647);
+        EXPECT_EQ(random_uniform(), 1.0f);
+        random_state = static_cast<std::int32_t>((target * inverse) % 2147483647);
+        EXPECT_EQ(random_symmetric(), 1.0f);
+    }
+}
+
+struct SeedCase {
+    std::int64_t seconds;
+    std::int32_t state;
+};
+
+TEST(SeedRandom, MapsEverySeedIntoTheGeneratorsRange) {
+    const SeedCase cases[] = {
+        {1, 1},
+        {1765000000, 1765000000},  // an ordinary clock value is used unchanged
+        {2147483646, 2147483646},
+        {0, 1},            // 0 would stall the generator
+        {2147483647, 1},   // 2^31 - 1 would step to 0
+        {4294967294, 1},   // so would its multiples
+        {2147483648, 1},   // the first second past 2038 as a 64-bit clock
+        {-2147483648LL, 2147483646},  // the same second read as a signed 32-bit value
+        {-1, 2147483646},
+    };
+    for (const SeedCase& c : cases) {
+        seed_random_from(c.seconds);
+        EXPECT_EQ(random_state, c.state) << "seed " << c.seconds;
+        EXPECT_NE(random_next(), 0);
+    }
+}
+
+}  // namespace
