@@ -1,0 +1,126 @@
+// tools/match: plays a series of games between two players and prints the
+// score. A player is the built-in network ("builtin"), a network read from a
+// directory holding hidden.f32 and output.f32, or the reference evaluator
+// ("reference"). Both choose with choose_move exactly as the game does; player
+// A plays side X (the computer's side in the game), player B side O. The dice
+// come from the game's generator, seeded with --seed, with the game's opening
+// roll. --duplicate replays every game with the same dice and the sides swapped.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/match_play.hpp"
+#include "tools/weight_files.hpp"
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: match [--games N] [--seed N] [--duplicate] PLAYER_A PLAYER_B\n"
+                 "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32.\n"
+                 "Player A plays side X; the score is counted for player A.\n");
+}
+
+// The network of a player, nullptr for the reference evaluator. Sets `ok` to
+// false when the weight files cannot be read.
+Network* make_player(const std::string& name, bool& ok) {
+    static WeightSet weights;
+    if (name == "reference") return nullptr;
+    if (name == "builtin") {
+        read_built_in_weights(weights);
+    } else if (!read_weight_files(name, weights)) {
+        ok = false;
+        return nullptr;
+    }
+    Network* network = network_from_weights(weights);
+    if (network == nullptr) ok = false;
+    return network;
+}
+
+void print_tally(const char* title, const MatchTally& t) {
+    std::printf("%s: %ld games\n", title, t.games);
+    std::printf("  player A won %ld (%.2f%% +- %.2f), %ld of them double\n", t.wins, win_percent(t),
+                win_percent_error(t), t.double_wins);
+    std::printf("  player B won %ld, %ld of them double\n", t.losses, t.double_losses);
+    if (t.undecided != 0) std::printf("  undecided after %d turns: %ld\n", MATCH_TURN_LIMIT, t.undecided);
+    std::printf("  points per game for player A: %+.4f +- %.4f\n", points_per_game(t),
+                points_per_game_error(t));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long games = 1000;
+    long seed = 1;
+    bool duplicate = false;
+    std::vector<std::string> players;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--duplicate") {
+            duplicate = true;
+        } else if ((arg == "--games" || arg == "--seed") && i + 1 < argc) {
+            char* end = nullptr;
+            const long value = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || value < 0) {
+                usage();
+                return 2;
+            }
+            (arg == "--games" ? games : seed) = value;
+        } else if (!arg.starts_with("--")) {
+            players.emplace_back(arg);
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (players.size() != 2) {
+        usage();
+        return 2;
+    }
+    bool ok = true;
+    Network* player_a = make_player(players[0], ok);
+    Network* player_b = make_player(players[1], ok);
+    if (!ok) return 1;
+
+    std::printf("match: player A = %s (side X), player B = %s (side O), %ld games, seed %ld%s\n",
+                players[0].c_str(), players[1].c_str(), games, seed,
+                duplicate ? ", duplicate" : "");
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    const auto start = std::chrono::steady_clock::now();
+    const long step = games >= 100 ? games / 20 : games + 1;
+    const MatchResult match =
+        play_match(player_a, player_b, games, seed, duplicate, list, [&](long done) {
+            if (done % step != 0) return;
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            std::fprintf(stderr, "%ld / %ld games, %.0f s\n", done, games, seconds);
+        });
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    print_tally("player A as side X", match.plain);
+    if (duplicate) {
+        print_tally("duplicates, player A as side O", match.swapped);
+        MatchTally both = match.plain;
+        const MatchTally& s = match.swapped;
+        both.games += s.games;
+        both.wins += s.wins;
+        both.double_wins += s.double_wins;
+        both.losses += s.losses;
+        both.double_losses += s.double_losses;
+        both.undecided += s.undecided;
+        both.points += s.points;
+        both.points_squared += s.points_squared;
+        print_tally("both together", both);
+    }
+    const long played = duplicate ? 2 * games : games;
+    std::printf("%ld games in %.1f s: %.1f games/s\n", played, seconds,
+                static_cast<double>(played) / seconds);
+    network_destroy(player_a);
+    network_destroy(player_b);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "tools/match_play.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/choose.hpp"
+
+int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list) {
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            return choose_move(board, count, moves, side == SIDE_X ? x_network : o_network, 0);
+        },
+        list);
+}
+
+void tally_game(MatchTally& tally, int result) {
+    ++tally.games;
+    if (result > 0) ++tally.wins;
+    if (result == 2) ++tally.double_wins;
+    if (result < 0) ++tally.losses;
+    if (result == -2) ++tally.double_losses;
+    if (result == 0) ++tally.undecided;
+    tally.points += result;
+    tally.points_squared += result * result;
+}
+
+double win_percent(const MatchTally& tally) {
+    return tally.games == 0 ? 0.0 : 100.0 * static_cast<double>(tally.wins) / tally.games;
+}
+
+double win_percent_error(const MatchTally& tally) {
+    if (tally.games == 0) return 0.0;
+    const double p = static_cast<double>(tally.wins) / tally.games;
+    return 100.0 * std::sqrt(p * (1.0 - p) / tally.games);
+}
+
+double points_per_game(const MatchTally& tally) {
+    return tally.games == 0 ? 0.0 : tally.points / tally.games;
+}
+
+double points_per_game_error(const MatchTally& tally) {
+    if (tally.games < 2) return 0.0;
+    const double n = static_cast<double>(tally.games);
+    const double mean = tally.points / n;
+    const double variance = (tally.points_squared - n * mean * mean) / (n - 1.0);
+    return std::sqrt(std::max(variance, 0.0) / n);
+}

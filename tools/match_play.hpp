@@ -1,0 +1,104 @@
+// Playing whole games and matches with the game's dice: the opening roll
+// (rolled until the dice differ, die1 > die2 lets side X begin, the roll itself
+// is not played), then one roll per turn, each side choosing among the Moves of
+// generate_moves. Used by the match tool, the trainer and the tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ai/network.hpp"
+#include "rules/board.hpp"
+#include "rules/dice.hpp"
+#include "rules/movegen.hpp"
+#include "rules/types.hpp"
+
+// A game that has not ended after this many turns is given up as undecided
+// (result 0); real games end after a few dozen turns.
+constexpr int MATCH_TURN_LIMIT = 10000;
+
+// Plays one game from the opening position, drawing the dice from the game's
+// generator. `choose(board, side, option_count, list)` picks one of the
+// option_count >= 1 Moves in `list` for `side` on `board` and returns a
+// pointer to it; turns without a legal Move pass. Returns game_result of the
+// final position (positive when side X won), or 0 after MATCH_TURN_LIMIT turns.
+template <typename Choose>
+int play_game(Choose&& choose, std::span<MoveValue> list) {
+    int die1 = 0, die2 = 0;
+    do {
+        roll_dice(die1, die2);
+    } while (die1 == die2);
+    int side = die1 > die2 ? SIDE_X : SIDE_O;
+    Board board = opening_position();
+    for (int turn = 0; turn < MATCH_TURN_LIMIT; ++turn) {
+        roll_dice(die1, die2);
+        const int count = generate_moves(board, die1, die2, side, list);
+        if (count > 0) {
+            const MoveValue* move = choose(static_cast<const Board&>(board), side, count,
+                                           std::span<const MoveValue>(list));
+            apply_move(board, move);
+            const int result = game_result(board);
+            if (result != 0) return result;
+        }
+        side = side == SIDE_X ? SIDE_O : SIDE_X;
+    }
+    return 0;
+}
+
+// Plays one game in which each side chooses with choose_move exactly as the
+// game does: with its network, or with the reference evaluator when its
+// network is nullptr. Returns the result as play_game does.
+int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list);
+
+// Totals of a series of games, counted for the player who plays side X in the
+// plain games (player A); results are game_result values seen from player A.
+struct MatchTally {
+    long games = 0;
+    long wins = 0;          // games won by player A
+    long double_wins = 0;   // of them, double wins
+    long losses = 0;        // games won by player B
+    long double_losses = 0; // of them, double wins of player B
+    long undecided = 0;     // games given up at the turn limit
+    double points = 0;      // sum of the results (a double win counts 2)
+    double points_squared = 0;
+};
+
+// Adds one game's result, seen from player A, to `tally`.
+void tally_game(MatchTally& tally, int result);
+
+// Win percentage of player A and its standard error, in percent.
+double win_percent(const MatchTally& tally);
+double win_percent_error(const MatchTally& tally);
+// Points per game of player A and the standard error of that mean.
+double points_per_game(const MatchTally& tally);
+double points_per_game_error(const MatchTally& tally);
+
+// Results of a match between player A and player B.
+struct MatchResult {
+    MatchTally plain;    // player A on side X
+    MatchTally swapped;  // duplicate games: the same dice, player A on side O
+};
+
+// Plays `games` games of player A (side X) against player B (side O), each
+// choosing as play_chooser_game does, from generator state `seed`. With
+// `duplicate`, every game is replayed with the same dice and the sides
+// swapped. `progress(games_done)` is called after every game. Leaves the
+// generator where the last game left it.
+template <typename Progress>
+MatchResult play_match(Network* player_a, Network* player_b, long games, std::int64_t seed,
+                       bool duplicate, std::span<MoveValue> list, Progress&& progress) {
+    MatchResult match;
+    seed_random_from(seed);
+    for (long g = 0; g < games; ++g) {
+        const std::int32_t start = random_state;
+        tally_game(match.plain, play_chooser_game(player_a, player_b, list));
+        if (duplicate) {
+            const std::int32_t after = random_state;
+            random_state = start;
+            tally_game(match.swapped, -play_chooser_game(player_b, player_a, list));
+            random_state = after;
+        }
+        progress(g + 1);
+    }
+    return match;
+}
