@@ -1,0 +1,73 @@
+#include "tools/match_play.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+TEST(PlayMatch, DuplicateGamesReplayTheSameDiceWithTheSidesSwapped) {
+    // Given the reference evaluator on both sides, so that a game and its
+    // duplicate are the very same game with the players exchanged
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+
+    // When a match with duplicates is played
+    const MatchResult match = play_match(nullptr, nullptr, 20, 99, true, list, [](long) {});
+
+    // Then player A wins exactly the duplicates it lost and the reverse
+    EXPECT_EQ(match.plain.games, 20);
+    EXPECT_EQ(match.swapped.games, 20);
+    EXPECT_EQ(match.plain.wins, match.swapped.losses);
+    EXPECT_EQ(match.plain.double_wins, match.swapped.double_losses);
+    EXPECT_EQ(match.plain.points, -match.swapped.points);
+}
+
+TEST(PlayMatch, IsDeterministicFromItsSeed) {
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    const MatchResult first = play_match(nullptr, nullptr, 10, 5, false, list, [](long) {});
+    const MatchResult second = play_match(nullptr, nullptr, 10, 5, false, list, [](long) {});
+    EXPECT_EQ(first.plain.wins, second.plain.wins);
+    EXPECT_EQ(first.plain.points, second.plain.points);
+    EXPECT_EQ(first.plain.points_squared, second.plain.points_squared);
+}
+
+TEST(PlayGame, OpensWithTheGameRollAndEndsWithAWinner) {
+    // Given the generator state from which the opening roll is (2, 2), (6, 3)
+    random_state = 1;
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    int first_side = -1;
+    int turns = 0;
+
+    // When a game is played, each side taking its first candidate
+    const int result = play_game(
+        [&](const Board&, int side, int, std::span<const MoveValue> moves) {
+            if (turns++ == 0) first_side = side;
+            return moves.data();
+        },
+        list);
+
+    // Then the equal opening roll is rolled again and 6 > 3 lets side X
+    // begin, and the game ends with a result
+    EXPECT_EQ(first_side, SIDE_X);
+    EXPECT_NE(result, 0);
+}
+
+TEST(MatchTally, CountsWinsDoublesAndPoints) {
+    // Given the results 2, 1, -1, 1 for player A
+    MatchTally tally;
+    for (int result : {2, 1, -1, 1}) tally_game(tally, result);
+
+    // Then A won 3 of 4 (one double) and scored 3 points in 4 games
+    EXPECT_EQ(tally.wins, 3);
+    EXPECT_EQ(tally.double_wins, 1);
+    EXPECT_EQ(tally.losses, 1);
+    EXPECT_EQ(tally.double_losses, 0);
+    EXPECT_DOUBLE_EQ(win_percent(tally), 75.0);
+    EXPECT_DOUBLE_EQ(win_percent_error(tally), 100.0 * std::sqrt(0.75 * 0.25 / 4));
+    EXPECT_DOUBLE_EQ(points_per_game(tally), 0.75);
+    // Sample variance of (2, 1, -1, 1) is 1.5833..., so the error is sqrt(1.5833 / 4)
+    EXPECT_NEAR(points_per_game_error(tally), std::sqrt((19.0 / 12.0) / 4.0), 1e-12);
+}
+
+}  // namespace
