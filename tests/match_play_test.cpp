@@ -56,7 +56,8 @@ TEST(PlayGame, OpensWithTheGameRollAndEndsWithAWinner) {
 TEST(MatchTally, CountsWinsDoublesAndPoints) {
     // Given the results 2, 1, -1, 1 for player A
     MatchTally tally;
-    for (int result : {2, 1, -1, 1}) tally_game(tally, result);
+    for (int result : {2, 1, -1, 1})
+        tally_game(tally, result);
 
     // Then A won 3 of 4 (one double) and scored 3 points in 4 games
     EXPECT_EQ(tally.wins, 3);

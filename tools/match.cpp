@@ -46,7 +46,8 @@ void print_tally(const char* title, const MatchTally& t) {
     std::printf("  player A won %ld (%.2f%% +- %.2f), %ld of them double\n", t.wins, win_percent(t),
                 win_percent_error(t), t.double_wins);
     std::printf("  player B won %ld, %ld of them double\n", t.losses, t.double_losses);
-    if (t.undecided != 0) std::printf("  undecided after %d turns: %ld\n", MATCH_TURN_LIMIT, t.undecided);
+    if (t.undecided != 0)
+        std::printf("  undecided after %d turns: %ld\n", MATCH_TURN_LIMIT, t.undecided);
     std::printf("  points per game for player A: %+.4f +- %.4f\n", points_per_game(t),
                 points_per_game_error(t));
 }

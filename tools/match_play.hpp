@@ -54,12 +54,12 @@ int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValu
 // plain games (player A); results are game_result values seen from player A.
 struct MatchTally {
     long games = 0;
-    long wins = 0;          // games won by player A
-    long double_wins = 0;   // of them, double wins
-    long losses = 0;        // games won by player B
-    long double_losses = 0; // of them, double wins of player B
-    long undecided = 0;     // games given up at the turn limit
-    double points = 0;      // sum of the results (a double win counts 2)
+    long wins = 0;           // games won by player A
+    long double_wins = 0;    // of them, double wins
+    long losses = 0;         // games won by player B
+    long double_losses = 0;  // of them, double wins of player B
+    long undecided = 0;      // games given up at the turn limit
+    double points = 0;       // sum of the results (a double win counts 2)
     double points_squared = 0;
 };
 
@@ -79,26 +79,41 @@ struct MatchResult {
     MatchTally swapped;  // duplicate games: the same dice, player A on side O
 };
 
-// Plays `games` games of player A (side X) against player B (side O), each
-// choosing as play_chooser_game does, from generator state `seed`. With
-// `duplicate`, every game is replayed with the same dice and the sides
-// swapped. `progress(games_done)` is called after every game. Leaves the
-// generator where the last game left it.
-template <typename Progress>
-MatchResult play_match(Network* player_a, Network* player_b, long games, std::int64_t seed,
-                       bool duplicate, std::span<MoveValue> list, Progress&& progress) {
+// Plays `games` games from generator state `seed`; `play(a_on_x)` plays one
+// game with player A on side X (a_on_x) or on side O and returns its
+// game_result. With `duplicate`, every game is replayed with the same dice
+// and the sides swapped. `progress(games_done)` is called after every game.
+// Leaves the generator where the last plain game left it.
+template <typename PlayOne, typename Progress>
+MatchResult play_series(long games, std::int64_t seed, bool duplicate, PlayOne&& play,
+                        Progress&& progress) {
     MatchResult match;
     seed_random_from(seed);
     for (long g = 0; g < games; ++g) {
         const std::int32_t start = random_state;
-        tally_game(match.plain, play_chooser_game(player_a, player_b, list));
+        tally_game(match.plain, play(true));
         if (duplicate) {
             const std::int32_t after = random_state;
             random_state = start;
-            tally_game(match.swapped, -play_chooser_game(player_b, player_a, list));
+            tally_game(match.swapped, -play(false));
             random_state = after;
         }
         progress(g + 1);
     }
     return match;
+}
+
+// A series (as play_series) of player A against player B, each choosing with
+// choose_move as the game does: with its network, or with the reference
+// evaluator when its network is nullptr. Player A plays side X in the plain games.
+template <typename Progress>
+MatchResult play_match(Network* player_a, Network* player_b, long games, std::int64_t seed,
+                       bool duplicate, std::span<MoveValue> list, Progress&& progress) {
+    return play_series(
+        games, seed, duplicate,
+        [&](bool a_on_x) {
+            return a_on_x ? play_chooser_game(player_a, player_b, list)
+                          : play_chooser_game(player_b, player_a, list);
+        },
+        progress);
 }

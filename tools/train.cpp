@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/choose.hpp"
 #include "tools/match_play.hpp"
 #include "tools/weight_files.hpp"
 
@@ -67,10 +68,13 @@ Value finished_value(int result) {
     return {0.0f, -0.5f * static_cast<float>(result)};
 }
 
-float logistic_half(float x) { return 1.0f / (1.0f + std::exp(-0.5f * x)); }
+float logistic_half(float x) {
+    return 1.0f / (1.0f + std::exp(-0.5f * x));
+}
 
 void add_row(float* __restrict sums, const float* __restrict row, float scale) {
-    for (int r = 0; r < HIDDEN_PADDED; ++r) sums[r] += scale * row[r];
+    for (int r = 0; r < HIDDEN_PADDED; ++r)
+        sums[r] += scale * row[r];
 }
 
 // Adds `sign` times the contribution of `slot` holding `count` to the sums.
@@ -98,11 +102,13 @@ void add_slot(const FastNet& net, float* sums, int slot, int count, float sign) 
 void full_sums(const FastNet& net, const Board& board, bool x_moved, float* sums) {
     std::memcpy(sums, net.w1[0], sizeof(float) * HIDDEN_PADDED);
     add_row(sums, net.w1[x_moved ? X_MOVED_UNIT : O_MOVED_UNIT], 1.0f);
-    for (int slot = 0; slot < 28; ++slot) add_slot(net, sums, slot, board[slot], 1.0f);
+    for (int slot = 0; slot < 28; ++slot)
+        add_slot(net, sums, slot, board[slot], 1.0f);
 }
 
 Value outputs_from_sums(const FastNet& net, const float* sums, float* hidden) {
-    for (int r = 0; r < HIDDEN_PADDED; ++r) hidden[r] = 1.0f / (1.0f + std::exp(-0.5f * sums[r]));
+    for (int r = 0; r < HIDDEN_PADDED; ++r)
+        hidden[r] = 1.0f / (1.0f + std::exp(-0.5f * sums[r]));
     float z1 = net.b2[0], z2 = net.b2[1];
     for (int r = 0; r < HIDDEN_PADDED; ++r) {
         z1 += net.w2[0][r] * hidden[r];
@@ -120,7 +126,8 @@ Value evaluate(const FastNet& net, const Board& board, bool x_moved) {
 
 int move_stride(std::span<const MoveValue> moves) {
     int stride = 0;
-    while (moves[stride] != MOVE_END) stride += 2;
+    while (moves[stride] != MOVE_END)
+        stride += 2;
     return stride + 1;
 }
 
@@ -132,9 +139,31 @@ struct Choice {
     Value value;
 };
 
+// Side X in its bearing-off phase with no O checker on the bar or on points
+// 1..5: the game's chooser then charges 1.0 for every step that ends on a
+// point while the point numbered by its die still holds an X checker.
+bool bear_off_penalty_applies(const Board& board, int side) {
+    if (side != SIDE_X || classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
+    for (int slot = O_BAR; slot <= 5; ++slot)
+        if (board[slot] < 0) return false;
+    return true;
+}
+
+float bear_off_penalty(const MoveValue* move, const Board& after) {
+    float penalty = 0.0f;
+    for (const MoveValue* step = move; step[0] != MOVE_END; step += 2) {
+        const int die = step[0] - step[1];
+        if (step[1] > 0 && die >= 1 && die <= 6 && after[die] > 0) penalty += 1.0f;
+    }
+    return penalty;
+}
+
+// With `game_penalty`, side X's scores bear the game's bearing-off penalty
+// (used when measuring play as the game plays, never in training).
 Choice choose_candidate(const FastNet& net, const Board& board, int side, int count,
-                        std::span<const MoveValue> moves) {
+                        std::span<const MoveValue> moves, bool game_penalty = false) {
     const bool x_moved = side == SIDE_X;
+    const bool penalty = game_penalty && bear_off_penalty_applies(board, side);
     alignas(64) float base[HIDDEN_PADDED];
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
@@ -160,6 +189,7 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
             }
             value = outputs_from_sums(net, sums, hidden);
             score = value.o1 - value.o2;
+            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
         }
         const bool better = best.index < 0 || (x_moved ? score > best_score : score < best_score);
         if (better) {
@@ -217,24 +247,27 @@ float train_position(FastNet& net, const Board& board, bool x_moved, Value targe
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
     std::memcpy(sums, net.w1[0], sizeof sums);
-    for (int u = 0; u < unit_count; ++u) add_row(sums, net.w1[units[u].index], units[u].value);
+    for (int u = 0; u < unit_count; ++u)
+        add_row(sums, net.w1[units[u].index], units[u].value);
     const Value out = outputs_from_sums(net, sums, hidden);
     const float e1 = target.o1 - out.o1, e2 = target.o2 - out.o2;
     const float d1 = cross_entropy ? 0.5f * e1 : e1 * 0.5f * out.o1 * (1.0f - out.o1);
     const float d2 = cross_entropy ? 0.5f * e2 : e2 * 0.5f * out.o2 * (1.0f - out.o2);
     alignas(64) float delta[HIDDEN_PADDED];
     for (int r = 0; r < HIDDEN_PADDED; ++r)
-        delta[r] = alpha * 0.5f * hidden[r] * (1.0f - hidden[r]) *
-                   (net.w2[0][r] * d1 + net.w2[1][r] * d2);
+        delta[r] =
+            alpha * 0.5f * hidden[r] * (1.0f - hidden[r]) * (net.w2[0][r] * d1 + net.w2[1][r] * d2);
     for (int r = 0; r < HIDDEN; ++r) {
         net.w2[0][r] += alpha * d1 * hidden[r];
         net.w2[1][r] += alpha * d2 * hidden[r];
     }
     net.b2[0] += alpha * d1;
     net.b2[1] += alpha * d2;
-    for (int r = HIDDEN; r < HIDDEN_PADDED; ++r) delta[r] = 0.0f;
+    for (int r = HIDDEN; r < HIDDEN_PADDED; ++r)
+        delta[r] = 0.0f;
     add_row(net.w1[0], delta, 1.0f);
-    for (int u = 0; u < unit_count; ++u) add_row(net.w1[units[u].index], delta, units[u].value);
+    for (int u = 0; u < unit_count; ++u)
+        add_row(net.w1[units[u].index], delta, units[u].value);
     return e1 * e1 + e2 * e2;
 }
 
@@ -242,20 +275,24 @@ float train_position(FastNet& net, const Board& board, bool x_moved, Value targe
 
 void net_to_weights(const FastNet& net, WeightSet& weights) {
     for (int r = 0; r < HIDDEN; ++r)
-        for (int i = 0; i <= INPUTS; ++i) weights.layer1[r * (INPUTS + 1) + i] = net.w1[i][r];
+        for (int i = 0; i <= INPUTS; ++i)
+            weights.layer1[r * (INPUTS + 1) + i] = net.w1[i][r];
     for (int k = 0; k < 2; ++k) {
         weights.layer2[k * (HIDDEN + 1)] = net.b2[k];
-        for (int r = 0; r < HIDDEN; ++r) weights.layer2[k * (HIDDEN + 1) + 1 + r] = net.w2[k][r];
+        for (int r = 0; r < HIDDEN; ++r)
+            weights.layer2[k * (HIDDEN + 1) + 1 + r] = net.w2[k][r];
     }
 }
 
 void weights_to_net(const WeightSet& weights, FastNet& net) {
     std::memset(&net, 0, sizeof net);
     for (int r = 0; r < HIDDEN; ++r)
-        for (int i = 0; i <= INPUTS; ++i) net.w1[i][r] = weights.layer1[r * (INPUTS + 1) + i];
+        for (int i = 0; i <= INPUTS; ++i)
+            net.w1[i][r] = weights.layer1[r * (INPUTS + 1) + i];
     for (int k = 0; k < 2; ++k) {
         net.b2[k] = weights.layer2[k * (HIDDEN + 1)];
-        for (int r = 0; r < HIDDEN; ++r) net.w2[k][r] = weights.layer2[k * (HIDDEN + 1) + 1 + r];
+        for (int r = 0; r < HIDDEN; ++r)
+            net.w2[k][r] = weights.layer2[k * (HIDDEN + 1) + 1 + r];
     }
 }
 
@@ -263,10 +300,12 @@ void weights_to_net(const WeightSet& weights, FastNet& net) {
 void randomise(FastNet& net, float scale) {
     std::memset(&net, 0, sizeof net);
     for (int r = 0; r < HIDDEN; ++r)
-        for (int i = 0; i <= INPUTS; ++i) net.w1[i][r] = scale * random_symmetric();
+        for (int i = 0; i <= INPUTS; ++i)
+            net.w1[i][r] = scale * random_symmetric();
     for (int k = 0; k < 2; ++k) {
         net.b2[k] = scale * random_symmetric();
-        for (int r = 0; r < HIDDEN; ++r) net.w2[k][r] = scale * random_symmetric();
+        for (int r = 0; r < HIDDEN; ++r)
+            net.w2[k][r] = scale * random_symmetric();
     }
 }
 
@@ -274,13 +313,14 @@ void randomise(FastNet& net, float scale) {
 
 struct Options {
     long seed = 1;
-    long games = 100000;       // stage 1: self-play games
-    float alpha = 0.2f;        // learning rate at the start
-    float alpha_end = 0.02f;   // learning rate at the end (geometric decay)
-    float lambda = 0.7f;       // stage 1: lambda of the lambda-returns
-    float init_scale = 0.1f;   // range of the random initial weights
-    bool mirror = true;        // also train the colour-swapped positions
+    long games = 100000;      // stage 1: self-play games
+    float alpha = 0.2f;       // learning rate at the start
+    float alpha_end = 0.02f;  // learning rate at the end (geometric decay)
+    float lambda = 0.7f;      // stage 1: lambda of the lambda-returns
+    float init_scale = 0.1f;  // range of the random initial weights
+    bool mirror = true;       // also train the colour-swapped positions
     bool cross_entropy = false;
+    bool check_exact = false;  // progress matches through the game's own chooser
     std::string resume;        // directory with weight files to start from
     std::string out = ".";     // directory for the weight files
     long check_every = 10000;  // games (stage 1) between progress matches
@@ -299,6 +339,7 @@ void usage() {
                  "usage: train [--seed N] [--games N] [--alpha A] [--alpha-end A] [--lambda L]\n"
                  "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
                  "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
+                 "             [--check-exact]\n"
                  "             [--report-every N]\n"
                  "             [--refine [--rounds N] [--positions N] [--epochs N]]\n"
                  "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
@@ -316,6 +357,10 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.cross_entropy = true;
             continue;
         }
+        if (name == "--check-exact") {
+            options.check_exact = true;
+            continue;
+        }
         if (name == "--refine") {
             options.refine = true;
             continue;
@@ -325,23 +370,40 @@ bool parse_options(int argc, char** argv, Options& options) {
         char* end = nullptr;
         const double number = std::strtod(value, &end);
         const bool numeric = end != value && *end == '\0';
-        if (name == "--resume") options.resume = value;
-        else if (name == "--out") options.out = value;
-        else if (!numeric) return false;
-        else if (name == "--seed") options.seed = static_cast<long>(number);
-        else if (name == "--games") options.games = static_cast<long>(number);
-        else if (name == "--alpha") options.alpha = static_cast<float>(number);
-        else if (name == "--alpha-end") options.alpha_end = static_cast<float>(number);
-        else if (name == "--lambda") options.lambda = static_cast<float>(number);
-        else if (name == "--init-scale") options.init_scale = static_cast<float>(number);
-        else if (name == "--check-every") options.check_every = static_cast<long>(number);
-        else if (name == "--check-games") options.check_games = static_cast<long>(number);
-        else if (name == "--check-seed") options.check_seed = static_cast<long>(number);
-        else if (name == "--report-every") options.report_every = static_cast<long>(number);
-        else if (name == "--rounds") options.rounds = static_cast<int>(number);
-        else if (name == "--positions") options.positions = static_cast<long>(number);
-        else if (name == "--epochs") options.epochs = static_cast<int>(number);
-        else return false;
+        if (name == "--resume")
+            options.resume = value;
+        else if (name == "--out")
+            options.out = value;
+        else if (!numeric)
+            return false;
+        else if (name == "--seed")
+            options.seed = static_cast<long>(number);
+        else if (name == "--games")
+            options.games = static_cast<long>(number);
+        else if (name == "--alpha")
+            options.alpha = static_cast<float>(number);
+        else if (name == "--alpha-end")
+            options.alpha_end = static_cast<float>(number);
+        else if (name == "--lambda")
+            options.lambda = static_cast<float>(number);
+        else if (name == "--init-scale")
+            options.init_scale = static_cast<float>(number);
+        else if (name == "--check-every")
+            options.check_every = static_cast<long>(number);
+        else if (name == "--check-games")
+            options.check_games = static_cast<long>(number);
+        else if (name == "--check-seed")
+            options.check_seed = static_cast<long>(number);
+        else if (name == "--report-every")
+            options.report_every = static_cast<long>(number);
+        else if (name == "--rounds")
+            options.rounds = static_cast<int>(number);
+        else if (name == "--positions")
+            options.positions = static_cast<long>(number);
+        else if (name == "--epochs")
+            options.epochs = static_cast<int>(number);
+        else
+            return false;
     }
     return options.games >= 0 && options.check_every > 0 && options.report_every > 0 &&
            options.lambda >= 0.0f && options.lambda <= 1.0f && options.alpha > 0.0f &&
@@ -370,29 +432,57 @@ bool save(const FastNet& net, const std::string& directory) {
     return write_weight_files(directory, weights);
 }
 
-// Plays the progress match against the reference evaluator through the game's
-// own chooser, saves the weights, and keeps them in out/best when they did
-// better than every earlier check. The training's random stream is restored.
+// Plays the progress match against the reference evaluator, saves the
+// weights, and keeps them in out/best when they did better than every earlier
+// check. The network chooses in the trainer's arithmetic with the game's
+// bearing-off penalty (or through the game's own chooser with --check-exact),
+// the reference evaluator through the game's chooser; every game is also
+// replayed with the same dice and the sides swapped. The training's random
+// stream is restored afterwards.
 void check(Trainer& trainer, const char* label) {
     static WeightSet weights;
     net_to_weights(trainer.net, weights);
-    Network* network = network_from_weights(weights);
+    Network* network = trainer.options.check_exact ? network_from_weights(weights) : nullptr;
     const std::int32_t saved_state = random_state;
     const auto match_start = Clock::now();
-    const MatchResult match =
-        play_match(network, nullptr, trainer.options.check_games, trainer.options.check_seed,
-                   false, trainer.list, [](long) {});
+    const auto choose = [&](const Board& board, int side, int count,
+                            std::span<const MoveValue> moves, bool net_side) {
+        if (!net_side) return choose_move(board, count, moves, nullptr, 0);
+        if (network != nullptr) return choose_move(board, count, moves, network, 0);
+        const Choice choice = choose_candidate(trainer.net, board, side, count, moves, true);
+        return moves.data() + choice.index * move_stride(moves);
+    };
+    const MatchResult match = play_series(
+        trainer.options.check_games, trainer.options.check_seed, true,
+        [&](bool net_on_x) {
+            return play_game(
+                [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+                    return choose(board, side, count, moves, (side == SIDE_X) == net_on_x);
+                },
+                trainer.list);
+        },
+        [](long) {});
     const double match_seconds = seconds_since(match_start);
     random_state = saved_state;
     network_destroy(network);
-    const MatchTally& t = match.plain;
+    MatchTally t = match.plain;
+    const MatchTally& s = match.swapped;
+    const double ppg_x = points_per_game(t), ppg_o = points_per_game(s);
+    t.games += s.games;
+    t.wins += s.wins;
+    t.double_wins += s.double_wins;
+    t.losses += s.losses;
+    t.double_losses += s.double_losses;
+    t.points += s.points;
+    t.points_squared += s.points_squared;
     const double ppg = points_per_game(t);
     const bool best = ppg > trainer.best_ppg;
-    std::printf("check %s: vs reference %ld games: won %.1f%% +- %.1f, %+.3f +- %.3f ppg, "
-                "doubles %ld/%ld (%.0f games/s)%s\n",
-                label, t.games, win_percent(t), win_percent_error(t), ppg,
-                points_per_game_error(t), t.double_wins, t.double_losses,
-                static_cast<double>(t.games) / match_seconds, best ? " best" : "");
+    std::printf(
+        "check %s: vs reference %ld games: won %.1f%% +- %.1f, %+.3f +- %.3f ppg "
+        "(as X %+.3f, as O %+.3f), doubles %ld/%ld (%.0f games/s)%s\n",
+        label, t.games, win_percent(t), win_percent_error(t), ppg, points_per_game_error(t), ppg_x,
+        ppg_o, t.double_wins, t.double_losses, static_cast<double>(t.games) / match_seconds,
+        best ? " best" : "");
     std::fflush(stdout);
     save(trainer.net, trainer.options.out);
     if (best) {
@@ -440,8 +530,8 @@ void run_td(Trainer& trainer) {
             Value target = finished_value(result);
             for (int t = static_cast<int>(steps.size()) - 2; t >= 0; --t) {
                 const Step& s = steps[t];
-                error_sum += train_position(trainer.net, s.board, s.x_moved, target, alpha,
-                                            o.cross_entropy);
+                error_sum +=
+                    train_position(trainer.net, s.board, s.x_moved, target, alpha, o.cross_entropy);
                 ++error_count;
                 if (o.mirror)
                     train_position(trainer.net, mirror_board(s.board), !s.x_moved,
@@ -453,12 +543,12 @@ void run_td(Trainer& trainer) {
         }
         if (game % o.report_every == 0) {
             const double span = seconds_since(report_start);
-            std::printf("games %ld: %.0f games/s, %.1f moves/game, alpha %.4f, rms error %.4f, "
-                        "%.0f s\n",
-                        game, static_cast<double>(o.report_every) / span,
-                        static_cast<double>(moves) / o.report_every, alpha,
-                        std::sqrt(error_sum / std::max(error_count, 1L)),
-                        seconds_since(trainer.start));
+            std::printf(
+                "games %ld: %.0f games/s, %.1f moves/game, alpha %.4f, rms error %.4f, "
+                "%.0f s\n",
+                game, static_cast<double>(o.report_every) / span,
+                static_cast<double>(moves) / o.report_every, alpha,
+                std::sqrt(error_sum / std::max(error_count, 1L)), seconds_since(trainer.start));
             std::fflush(stdout);
             report_start = Clock::now();
             error_sum = 0.0;
@@ -529,12 +619,14 @@ void run_refine(Trainer& trainer) {
         }
         const double play_seconds = seconds_since(phase_start);
         phase_start = Clock::now();
-        for (Sample& s : samples) s.target = one_ply_value(trainer, s.board, s.x_moved);
+        for (Sample& s : samples)
+            s.target = one_ply_value(trainer, s.board, s.x_moved);
         const double target_seconds = seconds_since(phase_start);
-        std::printf("round %d: %zu positions from %ld games in %.0f s, one-ply targets in %.0f s "
-                    "(%.0f positions/s), alpha %.4f\n",
-                    round, samples.size(), games, play_seconds, target_seconds,
-                    static_cast<double>(samples.size()) / target_seconds, alpha);
+        std::printf(
+            "round %d: %zu positions from %ld games in %.0f s, one-ply targets in %.0f s "
+            "(%.0f positions/s), alpha %.4f\n",
+            round, samples.size(), games, play_seconds, target_seconds,
+            static_cast<double>(samples.size()) / target_seconds, alpha);
         std::fflush(stdout);
         for (int epoch = 1; epoch <= o.epochs; ++epoch) {
             for (std::size_t i = samples.size() - 1; i > 0; --i)
@@ -582,11 +674,14 @@ int main(int argc, char** argv) {
         weights_to_net(weights, trainer.net);
     }
     std::printf("train:");
-    for (int i = 1; i < argc; ++i) std::printf(" %s", argv[i]);
+    for (int i = 1; i < argc; ++i)
+        std::printf(" %s", argv[i]);
     std::printf("\n");
     std::fflush(stdout);
-    if (o.refine) run_refine(trainer);
-    else run_td(trainer);
+    if (o.refine)
+        run_refine(trainer);
+    else
+        run_td(trainer);
     std::printf("done in %.0f s; best check %+.3f ppg\n", seconds_since(trainer.start),
                 trainer.best_ppg);
     return 0;

@@ -22,7 +22,8 @@ bool read_floats(const std::string& path, float* values, int count) {
     }
     if (ok) ok = std::fgetc(file) == EOF;
     std::fclose(file);
-    if (!ok) std::fprintf(stderr, "%s does not hold exactly %d float32 values\n", path.c_str(), count);
+    if (!ok)
+        std::fprintf(stderr, "%s does not hold exactly %d float32 values\n", path.c_str(), count);
     return ok;
 }
 
