@@ -92,12 +92,13 @@ int main(int argc, char** argv) {
                 duplicate ? ", duplicate" : "");
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     const auto start = std::chrono::steady_clock::now();
-    const long step = games >= 100 ? games / 20 : games + 1;
+    double last_report = 0.0;
     const MatchResult match =
         play_match(player_a, player_b, games, seed, duplicate, list, [&](long done) {
-            if (done % step != 0) return;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (seconds - last_report < 10.0 && done != games) return;
+            last_report = seconds;
             std::fprintf(stderr, "%ld / %ld games, %.0f s\n", done, games, seconds);
         });
     const double seconds =
