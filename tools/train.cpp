@@ -200,6 +200,67 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
     return best;
 }
 
+// The one-ply value of `board` after a move of the side given by `x_moved`:
+// the average over the 36 rolls of the best position the other side reaches
+// (finished games valued exactly; a roll without a legal Move leaves the
+// position as it is, with the other side to roll again). With
+// `reference_o`, side O replies as the reference evaluator would instead.
+Value one_ply_value(const FastNet& net, const Board& board, bool x_moved, std::span<MoveValue> list,
+                    bool reference_o = false) {
+    const int side = x_moved ? SIDE_O : SIDE_X;
+    float o1 = 0.0f, o2 = 0.0f;
+    for (int die1 = 1; die1 <= 6; ++die1) {
+        for (int die2 = 1; die2 <= die1; ++die2) {
+            const float weight = die1 == die2 ? 1.0f / 36.0f : 2.0f / 36.0f;
+            const int count = generate_moves(board, die1, die2, side, list);
+            Value value;
+            if (count == 0) {
+                value = evaluate(net, board, side == SIDE_X);
+            } else if (reference_o && side == SIDE_O) {
+                Board after = board;
+                apply_move(after, choose_move(board, count, list, nullptr, 0));
+                const int result = game_result(after);
+                value = result != 0 ? finished_value(result) : evaluate(net, after, false);
+            } else {
+                value = choose_candidate(net, board, side, count, list).value;
+            }
+            o1 += weight * value.o1;
+            o2 += weight * value.o2;
+        }
+    }
+    return {o1, o2};
+}
+
+// The candidate that `side` plays by one-ply look-ahead: the best one-ply
+// value of the positions its Moves lead to, with the game's bearing-off
+// penalty for side X. `list` is scratch space for the replies.
+int choose_one_ply(const FastNet& net, const Board& board, int side, int count,
+                   std::span<const MoveValue> moves, std::span<MoveValue> list) {
+    const bool x_moved = side == SIDE_X;
+    const bool penalty = bear_off_penalty_applies(board, side);
+    const int stride = move_stride(moves);
+    int best = 0;
+    float best_score = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        Board after = board;
+        apply_move(after, moves.data() + k * stride);
+        const int result = game_result(after);
+        float score;
+        if (result != 0) {
+            score = FINISHED_SCORE * static_cast<float>(result);
+        } else {
+            const Value value = one_ply_value(net, after, x_moved, list);
+            score = value.o1 - value.o2;
+            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+        }
+        if (k == 0 || (x_moved ? score > best_score : score < best_score)) {
+            best = k;
+            best_score = score;
+        }
+    }
+    return best;
+}
+
 Board mirror_board(const Board& board) {
     Board mirrored{};
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
@@ -237,11 +298,13 @@ int encode_units(const Board& board, bool x_moved, Unit* units) {
     return n;
 }
 
-// One gradient step of rate `alpha` moving the outputs for `board` towards
-// `target`; with `cross_entropy` the output error is not scaled by the slope.
-// Returns the squared error before the step.
-float train_position(FastNet& net, const Board& board, bool x_moved, Value target, float alpha,
-                     bool cross_entropy) {
+// Adds `alpha` times the step that moves the outputs of `net` for `board`
+// towards `target` (the negative gradient of half the squared error) to
+// `into`, which is `net` itself for plain stochastic gradient descent. With
+// `cross_entropy` the output error is not scaled by the slope. Returns the
+// squared error before the step.
+float train_position(const FastNet& net, FastNet& into, const Board& board, bool x_moved,
+                     Value target, float alpha, bool cross_entropy) {
     Unit units[2 + 24 * 4 + 4];
     const int unit_count = encode_units(board, x_moved, units);
     alignas(64) float sums[HIDDEN_PADDED];
@@ -258,17 +321,48 @@ float train_position(FastNet& net, const Board& board, bool x_moved, Value targe
         delta[r] =
             alpha * 0.5f * hidden[r] * (1.0f - hidden[r]) * (net.w2[0][r] * d1 + net.w2[1][r] * d2);
     for (int r = 0; r < HIDDEN; ++r) {
-        net.w2[0][r] += alpha * d1 * hidden[r];
-        net.w2[1][r] += alpha * d2 * hidden[r];
+        into.w2[0][r] += alpha * d1 * hidden[r];
+        into.w2[1][r] += alpha * d2 * hidden[r];
     }
-    net.b2[0] += alpha * d1;
-    net.b2[1] += alpha * d2;
+    into.b2[0] += alpha * d1;
+    into.b2[1] += alpha * d2;
     for (int r = HIDDEN; r < HIDDEN_PADDED; ++r)
         delta[r] = 0.0f;
-    add_row(net.w1[0], delta, 1.0f);
+    add_row(into.w1[0], delta, 1.0f);
     for (int u = 0; u < unit_count; ++u)
-        add_row(net.w1[units[u].index], delta, units[u].value);
+        add_row(into.w1[units[u].index], delta, units[u].value);
     return e1 * e1 + e2 * e2;
+}
+
+// The Adam optimiser over mini-batches: `step` gathers the batch's summed
+// descent steps (train_position with rate 1), then adam_update moves the
+// weights and clears it. Every array is walked as one flat run of floats;
+// the padding lanes get no gradient and so stay 0.
+struct Adam {
+    FastNet step{};
+    FastNet mean{};
+    FastNet square{};
+    long updates = 0;
+};
+
+void adam_update(FastNet& net, Adam& adam, float rate, int batch) {
+    constexpr float BETA1 = 0.9f, BETA2 = 0.999f, EPSILON = 1e-8f;
+    ++adam.updates;
+    const float c1 = 1.0f - std::pow(BETA1, static_cast<float>(adam.updates));
+    const float c2 = 1.0f - std::pow(BETA2, static_cast<float>(adam.updates));
+    constexpr std::size_t count = sizeof(FastNet) / sizeof(float);
+    float* weight = reinterpret_cast<float*>(&net);
+    float* step = reinterpret_cast<float*>(&adam.step);
+    float* mean = reinterpret_cast<float*>(&adam.mean);
+    float* square = reinterpret_cast<float*>(&adam.square);
+    const float scale = 1.0f / static_cast<float>(batch);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float g = step[i] * scale;  // a descent direction, minus the gradient
+        mean[i] = BETA1 * mean[i] + (1.0f - BETA1) * g;
+        square[i] = BETA2 * square[i] + (1.0f - BETA2) * g * g;
+        weight[i] += rate * (mean[i] / c1) / (std::sqrt(square[i] / c2) + EPSILON);
+        step[i] = 0.0f;
+    }
 }
 
 // ---- Conversion to and from the weight files -------------------------------
@@ -320,30 +414,38 @@ struct Options {
     float init_scale = 0.1f;  // range of the random initial weights
     bool mirror = true;       // also train the colour-swapped positions
     bool cross_entropy = false;
-    bool check_exact = false;  // progress matches through the game's own chooser
-    std::string resume;        // directory with weight files to start from
-    std::string out = ".";     // directory for the weight files
-    long check_every = 10000;  // games (stage 1) between progress matches
-    long check_games = 500;    // games per progress match
-    long check_seed = 1;       // seed of the progress matches
-    long report_every = 1000;  // games between progress lines
+    bool check_exact = false;    // progress matches through the game's own chooser
+    bool check_one_ply = false;  // progress matches with one-ply look-ahead
+    std::string resume;          // directory with weight files to start from
+    std::string out = ".";       // directory for the weight files
+    long check_every = 10000;    // games (stage 1) between progress matches
+    long check_games = 500;      // games per progress match
+    long check_seed = 1;         // seed of the progress matches
+    long report_every = 1000;    // games between progress lines
     // Stage 2.
     bool refine = false;
+    // Positions from games against the reference evaluator (the network on
+    // side X), whose side O replies as the reference would in the targets.
+    bool versus_reference = false;
+    bool adam = false;  // Adam over mini-batches; --alpha is then Adam's rate
+    int batch = 32;
     int rounds = 5;
     long positions = 100000;  // positions per round
     int epochs = 3;
 };
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: train [--seed N] [--games N] [--alpha A] [--alpha-end A] [--lambda L]\n"
-                 "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
-                 "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
-                 "             [--check-exact]\n"
-                 "             [--report-every N]\n"
-                 "             [--refine [--rounds N] [--positions N] [--epochs N]]\n"
-                 "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
-                 "DIR/best/ (the weights that did best in the progress matches).\n");
+    std::fprintf(
+        stderr,
+        "usage: train [--seed N] [--games N] [--alpha A] [--alpha-end A] [--lambda L]\n"
+        "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
+        "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
+        "             [--check-exact] [--check-one-ply]\n"
+        "             [--report-every N]\n"
+        "             [--refine [--rounds N] [--positions N] [--epochs N] [--versus-reference]\n"
+        "                       [--adam [--batch N]]]\n"
+        "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
+        "DIR/best/ (the weights that did best in the progress matches).\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -357,8 +459,20 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.cross_entropy = true;
             continue;
         }
+        if (name == "--check-one-ply") {
+            options.check_one_ply = true;
+            continue;
+        }
         if (name == "--check-exact") {
             options.check_exact = true;
+            continue;
+        }
+        if (name == "--adam") {
+            options.adam = true;
+            continue;
+        }
+        if (name == "--versus-reference") {
+            options.versus_reference = true;
             continue;
         }
         if (name == "--refine") {
@@ -400,14 +514,16 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.rounds = static_cast<int>(number);
         else if (name == "--positions")
             options.positions = static_cast<long>(number);
+        else if (name == "--batch")
+            options.batch = static_cast<int>(number);
         else if (name == "--epochs")
             options.epochs = static_cast<int>(number);
         else
             return false;
     }
-    return options.games >= 0 && options.check_every > 0 && options.report_every > 0 &&
-           options.lambda >= 0.0f && options.lambda <= 1.0f && options.alpha > 0.0f &&
-           options.alpha_end > 0.0f;
+    return options.games >= 0 && options.batch > 0 && options.check_every > 0 &&
+           options.report_every > 0 && options.lambda >= 0.0f && options.lambda <= 1.0f &&
+           options.alpha > 0.0f && options.alpha_end > 0.0f;
 }
 
 // ---- Progress --------------------------------------------------------------
@@ -422,6 +538,8 @@ struct Trainer {
     Options options;
     FastNet net;
     std::vector<MoveValue> list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
+    std::vector<MoveValue> reply_list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
+    Adam adam;
     double best_ppg = -10.0;
     Clock::time_point start = Clock::now();
 };
@@ -449,6 +567,10 @@ void check(Trainer& trainer, const char* label) {
                             std::span<const MoveValue> moves, bool net_side) {
         if (!net_side) return choose_move(board, count, moves, nullptr, 0);
         if (network != nullptr) return choose_move(board, count, moves, network, 0);
+        if (trainer.options.check_one_ply)
+            return moves.data() +
+                   choose_one_ply(trainer.net, board, side, count, moves, trainer.reply_list) *
+                       move_stride(moves);
         const Choice choice = choose_candidate(trainer.net, board, side, count, moves, true);
         return moves.data() + choice.index * move_stride(moves);
     };
@@ -530,11 +652,11 @@ void run_td(Trainer& trainer) {
             Value target = finished_value(result);
             for (int t = static_cast<int>(steps.size()) - 2; t >= 0; --t) {
                 const Step& s = steps[t];
-                error_sum +=
-                    train_position(trainer.net, s.board, s.x_moved, target, alpha, o.cross_entropy);
+                error_sum += train_position(trainer.net, trainer.net, s.board, s.x_moved, target,
+                                            alpha, o.cross_entropy);
                 ++error_count;
                 if (o.mirror)
-                    train_position(trainer.net, mirror_board(s.board), !s.x_moved,
+                    train_position(trainer.net, trainer.net, mirror_board(s.board), !s.x_moved,
                                    {target.o2, target.o1}, alpha, o.cross_entropy);
                 const Value next = s.value;
                 target = {(1.0f - o.lambda) * next.o1 + o.lambda * target.o1,
@@ -572,28 +694,25 @@ struct Sample {
     Value target;
 };
 
-// The one-ply value of `board` after a move of the side given by `x_moved`:
-// the average over the 36 rolls of the best position the other side reaches
-// (finished games valued exactly; a roll without a legal Move leaves the
-// position as it is, with the other side to roll again).
-Value one_ply_value(Trainer& trainer, const Board& board, bool x_moved) {
-    const int side = x_moved ? SIDE_O : SIDE_X;
-    float o1 = 0.0f, o2 = 0.0f;
-    for (int die1 = 1; die1 <= 6; ++die1) {
-        for (int die2 = 1; die2 <= die1; ++die2) {
-            const float weight = die1 == die2 ? 1.0f / 36.0f : 2.0f / 36.0f;
-            const int count = generate_moves(board, die1, die2, side, trainer.list);
-            Value value;
-            if (count == 0) {
-                value = evaluate(trainer.net, board, side == SIDE_X);
-            } else {
-                value = choose_candidate(trainer.net, board, side, count, trainer.list).value;
+// Plays one game of the network on side X, choosing as the game does,
+// against the reference evaluator on side O, and records the position after
+// every move.
+int reference_game(Trainer& trainer, std::vector<Step>& steps) {
+    steps.clear();
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            if (side == SIDE_O) {
+                const MoveValue* move = choose_move(board, count, moves, nullptr, 0);
+                Board after = board;
+                apply_move(after, move);
+                steps.push_back({after, false, {0.0f, 0.0f}});
+                return move;
             }
-            o1 += weight * value.o1;
-            o2 += weight * value.o2;
-        }
-    }
-    return {o1, o2};
+            const Choice choice = choose_candidate(trainer.net, board, side, count, moves, true);
+            steps.push_back({choice.after, true, choice.value});
+            return moves.data() + choice.index * move_stride(moves);
+        },
+        trainer.list);
 }
 
 void run_refine(Trainer& trainer) {
@@ -611,7 +730,8 @@ void run_refine(Trainer& trainer) {
         auto phase_start = Clock::now();
         long games = 0;
         while (static_cast<long>(samples.size()) < o.positions) {
-            const int result = self_play_game(trainer, steps);
+            const int result = o.versus_reference ? reference_game(trainer, steps)
+                                                  : self_play_game(trainer, steps);
             ++games;
             const std::size_t last = result != 0 ? steps.size() - 1 : steps.size();
             for (std::size_t t = 0; t < last; ++t)
@@ -620,7 +740,8 @@ void run_refine(Trainer& trainer) {
         const double play_seconds = seconds_since(phase_start);
         phase_start = Clock::now();
         for (Sample& s : samples)
-            s.target = one_ply_value(trainer, s.board, s.x_moved);
+            s.target =
+                one_ply_value(trainer.net, s.board, s.x_moved, trainer.list, o.versus_reference);
         const double target_seconds = seconds_since(phase_start);
         std::printf(
             "round %d: %zu positions from %ld games in %.0f s, one-ply targets in %.0f s "
@@ -632,13 +753,23 @@ void run_refine(Trainer& trainer) {
             for (std::size_t i = samples.size() - 1; i > 0; --i)
                 std::swap(samples[i], samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
             double error_sum = 0.0;
+            // Plain descent moves the weights after every position; Adam
+            // gathers the steps of a mini-batch first.
+            FastNet& into = o.adam ? trainer.adam.step : trainer.net;
+            const float rate = o.adam ? 1.0f : alpha;
+            int in_batch = 0;
             for (const Sample& s : samples) {
-                error_sum += train_position(trainer.net, s.board, s.x_moved, s.target, alpha,
+                error_sum += train_position(trainer.net, into, s.board, s.x_moved, s.target, rate,
                                             o.cross_entropy);
-                if (o.mirror)
-                    train_position(trainer.net, mirror_board(s.board), !s.x_moved,
-                                   {s.target.o2, s.target.o1}, alpha, o.cross_entropy);
+                if (o.mirror && !o.versus_reference)
+                    train_position(trainer.net, into, mirror_board(s.board), !s.x_moved,
+                                   {s.target.o2, s.target.o1}, rate, o.cross_entropy);
+                if (o.adam && ++in_batch == o.batch) {
+                    adam_update(trainer.net, trainer.adam, alpha, in_batch);
+                    in_batch = 0;
+                }
             }
+            if (in_batch > 0) adam_update(trainer.net, trainer.adam, alpha, in_batch);
             std::printf("round %d epoch %d: rms error %.4f, %.0f s\n", round, epoch,
                         std::sqrt(error_sum / static_cast<double>(samples.size())),
                         seconds_since(trainer.start));
