@@ -160,8 +160,16 @@ float bear_off_penalty(const MoveValue* move, const Board& after) {
 
 // With `game_penalty`, side X's scores bear the game's bearing-off penalty
 // (used when measuring play as the game plays, never in training).
+// A candidate's unfinished position and its score, seen from side X.
+struct Scored {
+    float score;
+    Board after;
+};
+
+// With `scored`, every candidate that does not end the game is also listed there.
 Choice choose_candidate(const FastNet& net, const Board& board, int side, int count,
-                        std::span<const MoveValue> moves, bool game_penalty = false) {
+                        std::span<const MoveValue> moves, bool game_penalty = false,
+                        std::vector<Scored>* scored = nullptr) {
     const bool x_moved = side == SIDE_X;
     const bool penalty = game_penalty && bear_off_penalty_applies(board, side);
     alignas(64) float base[HIDDEN_PADDED];
@@ -190,6 +198,7 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
             value = outputs_from_sums(net, sums, hidden);
             score = value.o1 - value.o2;
             if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+            if (scored != nullptr) scored->push_back({score, after});
         }
         const bool better = best.index < 0 || (x_moved ? score > best_score : score < best_score);
         if (better) {
@@ -427,7 +436,8 @@ struct Options {
     // Positions from games against the reference evaluator (the network on
     // side X), whose side O replies as the reference would in the targets.
     bool versus_reference = false;
-    bool adam = false;  // Adam over mini-batches; --alpha is then Adam's rate
+    int alternatives = 1;  // candidate positions per move taken for refinement
+    bool adam = false;     // Adam over mini-batches; --alpha is then Adam's rate
     int batch = 32;
     int rounds = 5;
     long positions = 100000;  // positions per round
@@ -514,6 +524,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.rounds = static_cast<int>(number);
         else if (name == "--positions")
             options.positions = static_cast<long>(number);
+        else if (name == "--alternatives")
+            options.alternatives = static_cast<int>(number);
         else if (name == "--batch")
             options.batch = static_cast<int>(number);
         else if (name == "--epochs")
@@ -633,6 +645,36 @@ int self_play_game(Trainer& trainer, std::vector<Step>& steps) {
         trainer.list);
 }
 
+// Plays one self-play game and records, after every move, the positions of
+// the `alternatives` best-scored distinct candidates (the chosen one first),
+// each as a position after a move of the mover.
+int self_play_alternatives(Trainer& trainer, std::vector<Step>& steps, int alternatives) {
+    steps.clear();
+    std::vector<Scored> scored;
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            scored.clear();
+            const Choice choice =
+                choose_candidate(trainer.net, board, side, count, moves, false, &scored);
+            const bool x_moved = side == SIDE_X;
+            steps.push_back({choice.after, x_moved, choice.value});
+            std::sort(scored.begin(), scored.end(), [&](const Scored& a, const Scored& b) {
+                return x_moved ? a.score > b.score : a.score < b.score;
+            });
+            int added = 1;
+            for (std::size_t i = 0; i < scored.size() && added < alternatives; ++i) {
+                bool seen = scored[i].after == choice.after;
+                for (std::size_t j = 0; j < i && !seen; ++j)
+                    seen = scored[j].after == scored[i].after;
+                if (seen) continue;
+                steps.push_back({scored[i].after, x_moved, {-1.0f, -1.0f}});
+                ++added;
+            }
+            return moves.data() + choice.index * move_stride(moves);
+        },
+        trainer.list);
+}
+
 void run_td(Trainer& trainer) {
     const Options& o = trainer.options;
     std::vector<Step> steps;
@@ -731,11 +773,14 @@ void run_refine(Trainer& trainer) {
         long games = 0;
         while (static_cast<long>(samples.size()) < o.positions) {
             const int result = o.versus_reference ? reference_game(trainer, steps)
-                                                  : self_play_game(trainer, steps);
+                               : o.alternatives > 1
+                                   ? self_play_alternatives(trainer, steps, o.alternatives)
+                                   : self_play_game(trainer, steps);
             ++games;
-            const std::size_t last = result != 0 ? steps.size() - 1 : steps.size();
-            for (std::size_t t = 0; t < last; ++t)
-                samples.push_back({steps[t].board, steps[t].x_moved, {0.0f, 0.0f}});
+            static_cast<void>(result);
+            for (const Step& step : steps)
+                if (game_result(step.board) == 0)
+                    samples.push_back({step.board, step.x_moved, {0.0f, 0.0f}});
         }
         const double play_seconds = seconds_since(phase_start);
         phase_start = Clock::now();
