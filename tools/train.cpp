@@ -436,8 +436,9 @@ struct Options {
     // Positions from games against the reference evaluator (the network on
     // side X), whose side O replies as the reference would in the targets.
     bool versus_reference = false;
-    int alternatives = 1;  // candidate positions per move taken for refinement
-    bool adam = false;     // Adam over mini-batches; --alpha is then Adam's rate
+    long average_from = 0;  // stage 1: game from which the weights are averaged (0: never)
+    int alternatives = 1;   // candidate positions per move taken for refinement
+    bool adam = false;      // Adam over mini-batches; --alpha is then Adam's rate
     int batch = 32;
     int rounds = 5;
     long positions = 100000;  // positions per round
@@ -451,7 +452,7 @@ void usage() {
         "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
         "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
         "             [--check-exact] [--check-one-ply]\n"
-        "             [--report-every N]\n"
+        "             [--report-every N] [--average-from N]\n"
         "             [--refine [--rounds N] [--positions N] [--epochs N] [--versus-reference]\n"
         "                       [--adam [--batch N]]]\n"
         "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
@@ -524,6 +525,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.rounds = static_cast<int>(number);
         else if (name == "--positions")
             options.positions = static_cast<long>(number);
+        else if (name == "--average-from")
+            options.average_from = static_cast<long>(number);
         else if (name == "--alternatives")
             options.alternatives = static_cast<int>(number);
         else if (name == "--batch")
@@ -682,6 +685,8 @@ void run_td(Trainer& trainer) {
     double error_sum = 0.0;
     long error_count = 0;
     long moves = 0;
+    static FastNet average;
+    long averaged = 0;
     auto report_start = Clock::now();
     for (long game = 1; game <= o.games; ++game) {
         const double progress = o.games > 1 ? static_cast<double>(game - 1) / (o.games - 1) : 0.0;
@@ -719,10 +724,27 @@ void run_td(Trainer& trainer) {
             error_count = 0;
             moves = 0;
         }
+        // The running mean of the weights after every game from
+        // --average-from on smooths out the noise of the single steps.
+        if (o.average_from > 0 && game >= o.average_from) {
+            ++averaged;
+            const float share = 1.0f / static_cast<float>(averaged);
+            float* mean = reinterpret_cast<float*>(&average);
+            const float* weight = reinterpret_cast<const float*>(&trainer.net);
+            for (std::size_t i = 0; i < sizeof(FastNet) / sizeof(float); ++i)
+                mean[i] += share * (weight[i] - mean[i]);
+        }
         if (game % o.check_every == 0 || game == o.games) {
-            char label[64];
+            char label[96];
             std::snprintf(label, sizeof label, "after %ld games", game);
             check(trainer, label);
+            if (averaged > 0) {
+                // The mean is checked and saved in place of the weights.
+                std::swap(trainer.net, average);
+                std::snprintf(label, sizeof label, "mean of the last %ld games", averaged);
+                check(trainer, label);
+                std::swap(trainer.net, average);
+            }
             report_start = Clock::now();
         }
     }
