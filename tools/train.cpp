@@ -433,8 +433,10 @@ struct Options {
     long report_every = 1000;    // games between progress lines
     // Stage 2.
     bool refine = false;
-    // Positions from games against the reference evaluator (the network on
-    // side X), whose side O replies as the reference would in the targets.
+    // Games against the reference evaluator (the network on side X): in stage
+    // 1 the network learns from them instead of self-play; in stage 2 they
+    // give the positions, and side O replies as the reference would in the
+    // targets. Colour-swapped positions are not trained then.
     bool versus_reference = false;
     long average_from = 0;  // stage 1: game from which the weights are averaged (0: never)
     int alternatives = 1;   // candidate positions per move taken for refinement
@@ -446,17 +448,17 @@ struct Options {
 };
 
 void usage() {
-    std::fprintf(
-        stderr,
-        "usage: train [--seed N] [--games N] [--alpha A] [--alpha-end A] [--lambda L]\n"
-        "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
-        "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
-        "             [--check-exact] [--check-one-ply]\n"
-        "             [--report-every N] [--average-from N]\n"
-        "             [--refine [--rounds N] [--positions N] [--epochs N] [--versus-reference]\n"
-        "                       [--adam [--batch N]]]\n"
-        "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
-        "DIR/best/ (the weights that did best in the progress matches).\n");
+    std::fprintf(stderr,
+                 "usage: train [--seed N] [--games N] [--alpha A] [--alpha-end A] [--lambda L]\n"
+                 "             [--versus-reference]\n"
+                 "             [--init-scale S] [--no-mirror] [--cross-entropy] [--resume DIR]\n"
+                 "             [--out DIR] [--check-every N] [--check-games N] [--check-seed N]\n"
+                 "             [--check-exact] [--check-one-ply]\n"
+                 "             [--report-every N] [--average-from N]\n"
+                 "             [--refine [--rounds N] [--positions N] [--epochs N]\n"
+                 "                       [--alternatives N] [--adam [--batch N]]]\n"
+                 "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
+                 "DIR/best/ (the weights that did best in the progress matches).\n");
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -612,7 +614,9 @@ void check(Trainer& trainer, const char* label) {
     t.double_losses += s.double_losses;
     t.points += s.points;
     t.points_squared += s.points_squared;
-    const double ppg = points_per_game(t);
+    // A network trained against the reference evaluator learns side X only,
+    // the game's side, and is judged by those games alone.
+    const double ppg = trainer.options.versus_reference ? ppg_x : points_per_game(t);
     const bool best = ppg > trainer.best_ppg;
     std::printf(
         "check %s: vs reference %ld games: won %.1f%% +- %.1f, %+.3f +- %.3f ppg "
@@ -678,6 +682,30 @@ int self_play_alternatives(Trainer& trainer, std::vector<Step>& steps, int alter
         trainer.list);
 }
 
+// Plays one game of the network on side X, choosing as the game does,
+// against the reference evaluator on side O, and records the position after
+// every move.
+int reference_game(Trainer& trainer, std::vector<Step>& steps) {
+    steps.clear();
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            if (side == SIDE_O) {
+                const MoveValue* move = choose_move(board, count, moves, nullptr, 0);
+                Board after = board;
+                apply_move(after, move);
+                const int result = game_result(after);
+                steps.push_back(
+                    {after, false,
+                     result != 0 ? finished_value(result) : evaluate(trainer.net, after, false)});
+                return move;
+            }
+            const Choice choice = choose_candidate(trainer.net, board, side, count, moves, true);
+            steps.push_back({choice.after, true, choice.value});
+            return moves.data() + choice.index * move_stride(moves);
+        },
+        trainer.list);
+}
+
 void run_td(Trainer& trainer) {
     const Options& o = trainer.options;
     std::vector<Step> steps;
@@ -691,7 +719,8 @@ void run_td(Trainer& trainer) {
     for (long game = 1; game <= o.games; ++game) {
         const double progress = o.games > 1 ? static_cast<double>(game - 1) / (o.games - 1) : 0.0;
         const float alpha = o.alpha * std::pow(o.alpha_end / o.alpha, static_cast<float>(progress));
-        const int result = self_play_game(trainer, steps);
+        const int result =
+            o.versus_reference ? reference_game(trainer, steps) : self_play_game(trainer, steps);
         moves += static_cast<long>(steps.size());
         // The last recorded position ends the game (result != 0) and is not
         // trained; the lambda-return of the one before it is the result.
@@ -702,7 +731,7 @@ void run_td(Trainer& trainer) {
                 error_sum += train_position(trainer.net, trainer.net, s.board, s.x_moved, target,
                                             alpha, o.cross_entropy);
                 ++error_count;
-                if (o.mirror)
+                if (o.mirror && !o.versus_reference)
                     train_position(trainer.net, trainer.net, mirror_board(s.board), !s.x_moved,
                                    {target.o2, target.o1}, alpha, o.cross_entropy);
                 const Value next = s.value;
@@ -757,27 +786,6 @@ struct Sample {
     bool x_moved;
     Value target;
 };
-
-// Plays one game of the network on side X, choosing as the game does,
-// against the reference evaluator on side O, and records the position after
-// every move.
-int reference_game(Trainer& trainer, std::vector<Step>& steps) {
-    steps.clear();
-    return play_game(
-        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
-            if (side == SIDE_O) {
-                const MoveValue* move = choose_move(board, count, moves, nullptr, 0);
-                Board after = board;
-                apply_move(after, move);
-                steps.push_back({after, false, {0.0f, 0.0f}});
-                return move;
-            }
-            const Choice choice = choose_candidate(trainer.net, board, side, count, moves, true);
-            steps.push_back({choice.after, true, choice.value});
-            return moves.data() + choice.index * move_stride(moves);
-        },
-        trainer.list);
-}
 
 void run_refine(Trainer& trainer) {
     const Options& o = trainer.options;
