@@ -12,10 +12,16 @@
 // rolls of the best reachable position for the side to roll) and the network
 // is trained towards those values for a few epochs, then the round repeats.
 //
+// --versus-reference plays the network (side X) against the reference
+// evaluator instead of against itself, in either stage.
+//
 // Training runs in its own float32 arithmetic (hidden sums updated
-// incrementally from the position before the move); the progress matches
-// against the reference evaluator play through choose_move with the game's
-// exact arithmetic. Everything is deterministic from --seed.
+// incrementally from the position before the move). Every so many games a
+// progress match against the reference evaluator (which chooses through the
+// game's choose_move) shows the strength; the network plays it in the
+// trainer's arithmetic with the game's bearing-off penalty, or through
+// choose_move itself with --check-exact. Everything is deterministic from
+// --seed: the dice and the initial weights come from the game's generator.
 
 #include <algorithm>
 #include <chrono>
