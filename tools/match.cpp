@@ -85,7 +85,11 @@ int main(int argc, char** argv) {
     bool ok = true;
     Network* player_a = make_player(players[0], ok);
     Network* player_b = make_player(players[1], ok);
-    if (!ok) return 1;
+    if (!ok) {
+        network_destroy(player_a);
+        network_destroy(player_b);
+        return 1;
+    }
 
     std::printf("match: player A = %s (side X), player B = %s (side O), %ld games, seed %ld%s\n",
                 players[0].c_str(), players[1].c_str(), games, seed,

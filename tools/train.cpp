@@ -544,7 +544,9 @@ bool parse_options(int argc, char** argv, Options& options) {
         else
             return false;
     }
-    return options.games >= 0 && options.batch > 0 && options.check_every > 0 &&
+    return options.games >= 0 && options.batch > 0 && options.positions > 0 &&
+           options.rounds >= 0 && options.epochs >= 0 && options.alternatives >= 1 &&
+           options.check_games >= 0 && options.average_from >= 0 && options.check_every > 0 &&
            options.report_every > 0 && options.lambda >= 0.0f && options.lambda <= 1.0f &&
            options.alpha > 0.0f && options.alpha_end > 0.0f;
 }
