@@ -82,7 +82,7 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
     const int request = static_cast<int>(player.words.size());
     const bool reject = !player.last_was_rejected && request % 4 == 3;
     std::string word = reject ? rejected_word(board, request / 4)
-                              : legal_word(board, die1, die2, obliged, request * 7u);
+                              : legal_word(board, die1, die2, obliged, request * 13u + 5u);
     if (reject) {
         EXPECT_FALSE(is_accepted_word(board, die1, die2, obliged, word)) << word;
     } else {
@@ -250,7 +250,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
 TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
     // Given several fixed seeds and a player who sometimes types rejected words
     Coverage seen;
-    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         ScriptedPlayer player;
 
@@ -263,7 +263,7 @@ TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
         ASSERT_NO_FATAL_FAILURE(check_transcript(player.out.str(), seed, player, seen));
     }
     // Then the games went through the situations that matter
-    EXPECT_EQ(seen.games, 8);
+    EXPECT_EQ(seen.games, 12);
     EXPECT_GT(seen.rejections, 0);
     EXPECT_GT(seen.checkers_hit, 0);
     EXPECT_GT(seen.bar_hints, 0);
