@@ -11,6 +11,5 @@
 // side X, lowest for side O): the network's score when `network` is given, the
 // reference evaluator's otherwise. With explore_percent != 0 it may pick a
 // random Move instead. The result points into `moves`.
-const MoveValue* choose_move(const Board& board, int option_count,
-                             std::span<const MoveValue> moves, Network* network,
-                             int explore_percent);
+const MoveValue* choose_move(const Board& board, int option_count, std::span<const MoveValue> moves,
+                             Network* network, int explore_percent);

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int WIDTH = 27;       // every grid, numbering and separator line
-constexpr int BAR_COLUMN = 13;  // the bar between the two blocks of a half
+constexpr int WIDTH = 27;                    // every grid, numbering and separator line
+constexpr int BAR_COLUMN = 13;               // the bar between the two blocks of a half
 constexpr int MAX_ROWS = CHECKERS_PER_SIDE;  // a stack never exceeds one side's checkers
 constexpr const char* SEPARATOR = "---------------------------";
 constexpr const char* BAR_MARKER = " \x1b[101;93m**\x1b[0m";  // O has checkers on the bar
@@ -17,7 +17,9 @@ using Row = std::array<char, WIDTH>;
 
 // The k-th point of a half (k = 0..11, left to right) stands in column 1 + 2k,
 // one column further right past the bar.
-constexpr int point_column(int k) { return 1 + 2 * k + (k >= 6 ? 1 : 0); }
+constexpr int point_column(int k) {
+    return 1 + 2 * k + (k >= 6 ? 1 : 0);
+}
 
 // Emits one row per checker height: row r shows a symbol at every point of the
 // half that holds at least r checkers. A half without checkers gives one empty
@@ -71,20 +73,23 @@ void draw_board(const Board& board, bool clear, std::ostream& out) {
     out << '\n' << SEPARATOR << '\n';
 
     std::array<int, 12> top;
-    for (int k = 0; k < 12; ++k) top[k] = board[13 + k];
+    for (int k = 0; k < 12; ++k)
+        top[k] = board[13 + k];
     build_rows(top, [&](const Row& row) { write_row(out, row); });
     out << SEPARATOR << '\n';
 
     // The bottom half is built from its lower edge up, so its rows are kept
     // and printed in reverse.
     std::array<int, 12> bottom;
-    for (int k = 0; k < 12; ++k) bottom[k] = board[12 - k];
+    for (int k = 0; k < 12; ++k)
+        bottom[k] = board[12 - k];
     std::array<Row, MAX_ROWS> rows;
     int row_count = 0;
     build_rows(bottom, [&](const Row& row) {
         if (row_count < MAX_ROWS) rows[row_count++] = row;
     });
-    for (int r = row_count - 1; r >= 0; --r) write_row(out, rows[r]);
+    for (int r = row_count - 1; r >= 0; --r)
+        write_row(out, rows[r]);
     out << SEPARATOR << '\n';
 
     for (int n = 12; n >= 1; --n) {

@@ -51,9 +51,11 @@ int classify_position(const Board& board, int side) {
     // o: side O's rearmost checker (its bar, slot 0, is farthest back);
     // x: side X's rearmost checker (its bar, slot 25, is farthest back).
     int o = 0;
-    while (o <= LAST_POINT && board[o] >= 0) ++o;
+    while (o <= LAST_POINT && board[o] >= 0)
+        ++o;
     int x = X_BAR;
-    while (x >= FIRST_POINT && board[x] <= 0) --x;
+    while (x >= FIRST_POINT && board[x] <= 0)
+        --x;
 
     if (side == SIDE_O ? o > 18 : x <= 6) return PHASE_BEAR_OFF;
     return o > x ? PHASE_RACE : PHASE_CONTACT;

@@ -13,7 +13,9 @@ constexpr std::int32_t SCHRAGE_R = 2836;      // MODULUS % MULTIPLIER
 
 std::int32_t random_state = 1;
 
-void seed_random() { seed_random_from(static_cast<std::int64_t>(std::time(nullptr))); }
+void seed_random() {
+    seed_random_from(static_cast<std::int64_t>(std::time(nullptr)));
+}
 
 // A state of 0 stays 0 for ever and 2^31 - 1 steps to 0, so the seed is
 // reduced modulo 2^31 - 1 into 0 .. 2^31 - 2 (which also folds a clock value
@@ -36,7 +38,9 @@ std::int32_t random_next() {
     return t;
 }
 
-float random_uniform() { return static_cast<float>(random_next() * (1.0 / 2147483648.0)); }
+float random_uniform() {
+    return static_cast<float>(random_next() * (1.0 / 2147483648.0));
+}
 
 float random_symmetric() {
     const float u = random_uniform();

@@ -6,9 +6,13 @@
 
 #include "rules/types.hpp"
 
-// The capacity of the game's move list, in 16-bit values.
-// TODO(movegen): derive the bound for the largest reachable list.
-constexpr int MOVE_LIST_CAPACITY = 16560;
+// The capacity of the game's move list, in 16-bit values. Within one pass the
+// steps of a Move start at non-decreasing view indices (0..23), and a double
+// plays one die four times, so a four-step Move is fixed by its multiset of
+// four start indices: at most C(24 + 3, 4) = 17,550 Moves of 9 values. Every
+// other kind of roll lists far fewer values (two passes of at most C(25, 2) =
+// 300 two-step Moves of 5 values each).
+constexpr int MOVE_LIST_CAPACITY = 17550 * MAX_MOVE_VALUES;
 
 // The 24 points as the moving side sees them: index k is point 24 - k for side
 // X and point k + 1 for side O, so every step goes from index k to k + die and

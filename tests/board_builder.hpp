@@ -14,7 +14,8 @@ struct SlotCount {
 
 inline Board board_with(std::initializer_list<SlotCount> slots) {
     Board board{};
-    for (const SlotCount& s : slots) board[s.slot] = static_cast<std::int16_t>(s.count);
+    for (const SlotCount& s : slots)
+        board[s.slot] = static_cast<std::int16_t>(s.count);
     return board;
 }
 

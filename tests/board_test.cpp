@@ -19,7 +19,9 @@ struct ApplyCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ApplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ApplyMove : public testing::TestWithParam<ApplyCase> {};
 
@@ -28,7 +30,8 @@ TEST_P(ApplyMove, ChangesExactlyTheExpectedSlots) {
     Board board = c.before;
     apply_move(board, c.move.data());
     Board expected = c.before;
-    for (const SlotCount& s : c.changed) expected[s.slot] = static_cast<std::int16_t>(s.count);
+    for (const SlotCount& s : c.changed)
+        expected[s.slot] = static_cast<std::int16_t>(s.count);
     EXPECT_EQ(board, expected);
 }
 
@@ -39,18 +42,30 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ApplyCase{"EmptyMoveChangesNothing", OPENING, {MOVE_END}, {}},
         ApplyCase{"OneCheckerMovesTwice", OPENING, {13, 10, 10, 5, MOVE_END}, {{13, 4}, {5, 1}}},
-        ApplyCase{"BothBackCheckersLeave", OPENING, {24, 18, 24, 21, MOVE_END},
+        ApplyCase{"BothBackCheckersLeave",
+                  OPENING,
+                  {24, 18, 24, 21, MOVE_END},
                   {{24, 0}, {18, 1}, {21, 1}}},
-        ApplyCase{"XEntersAndHits", board_with({{X_BAR, 1}, {22, -1}, {6, 14}, {1, -14}}),
-                  {25, 22, MOVE_END}, {{X_BAR, 0}, {22, 1}, {O_BAR, -1}}},
-        ApplyCase{"OHitsABlot", board_with({{1, -15}, {5, 1}, {6, 14}}), {1, 5, MOVE_END},
+        ApplyCase{"XEntersAndHits",
+                  board_with({{X_BAR, 1}, {22, -1}, {6, 14}, {1, -14}}),
+                  {25, 22, MOVE_END},
+                  {{X_BAR, 0}, {22, 1}, {O_BAR, -1}}},
+        ApplyCase{"OHitsABlot",
+                  board_with({{1, -15}, {5, 1}, {6, 14}}),
+                  {1, 5, MOVE_END},
                   {{1, -14}, {5, -1}, {X_BAR, 1}}},
-        ApplyCase{"OBearsOffWithALargerDie", board_with({{23, -2}, {O_OFF, -13}, {6, 15}}),
-                  {23, 29, MOVE_END}, {{23, -1}, {O_OFF, -14}}},
-        ApplyCase{"XBearsOffWithALargerDie", board_with({{2, 1}, {X_OFF, 14}, {19, -15}}),
-                  {2, -3, MOVE_END}, {{2, 0}, {X_OFF, 15}}},
-        ApplyCase{"OEntersFromTheBar", board_with({{O_BAR, -1}, {3, -14}, {24, 15}}),
-                  {0, 4, MOVE_END}, {{O_BAR, 0}, {4, -1}}},
+        ApplyCase{"OBearsOffWithALargerDie",
+                  board_with({{23, -2}, {O_OFF, -13}, {6, 15}}),
+                  {23, 29, MOVE_END},
+                  {{23, -1}, {O_OFF, -14}}},
+        ApplyCase{"XBearsOffWithALargerDie",
+                  board_with({{2, 1}, {X_OFF, 14}, {19, -15}}),
+                  {2, -3, MOVE_END},
+                  {{2, 0}, {X_OFF, 15}}},
+        ApplyCase{"OEntersFromTheBar",
+                  board_with({{O_BAR, -1}, {3, -14}, {24, 15}}),
+                  {0, 4, MOVE_END},
+                  {{O_BAR, 0}, {4, -1}}},
         ApplyCase{"XHitsTwiceWithADouble",
                   board_with({{13, 2}, {10, 13}, {11, -1}, {9, -1}, {1, -13}}),
                   {13, 11, 13, 11, 11, 9, MOVE_END},
@@ -65,7 +80,9 @@ struct PhaseCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const PhaseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PhaseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ClassifyPosition : public testing::TestWithParam<PhaseCase> {};
 
@@ -92,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"OOffAndOnTheBar", board_with({{O_OFF, -1}, {O_BAR, -1}, {20, -13}, {10, 15}}),
                   PHASE_CONTACT, PHASE_BEAR_OFF},
         // The bars count as the rearmost places of their sides.
-        PhaseCase{"OBarKeepsContact", board_with({{O_BAR, -1}, {20, -14}, {3, 15}}),
-                  PHASE_BEAR_OFF, PHASE_CONTACT},
+        PhaseCase{"OBarKeepsContact", board_with({{O_BAR, -1}, {20, -14}, {3, 15}}), PHASE_BEAR_OFF,
+                  PHASE_CONTACT},
         PhaseCase{"XWonAllChecked", board_with({{X_OFF, 15}, {O_OFF, -15}}), PHASE_X_WON,
                   PHASE_X_WON},
         PhaseCase{"OWon", board_with({{O_OFF, -15}, {3, 15}}), PHASE_O_WON, PHASE_O_WON}),
@@ -106,7 +123,9 @@ struct ResultCase {
 };
 
 // Names the case in test output instead of dumping its bytes.
-void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ResultCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GameResult : public testing::TestWithParam<ResultCase> {};
 
@@ -125,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"OSingle", board_with({{O_OFF, -15}, {X_OFF, 3}, {20, 12}}), -1}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
-TEST(OpeningPosition, HasFifteenCheckersASide) { EXPECT_TRUE(is_legal_board(opening_position())); }
+TEST(OpeningPosition, HasFifteenCheckersASide) {
+    EXPECT_TRUE(is_legal_board(opening_position()));
+}
 
 }  // namespace

@@ -13,7 +13,8 @@ TEST(RandomNext, MatchesTheMinimalStandardCheckValues) {
     EXPECT_EQ(random_next(), 1144108930);
     random_state = 1;
     std::int32_t value = 0;
-    for (int i = 0; i < 10000; ++i) value = random_next();
+    for (int i = 0; i < 10000; ++i)
+        value = random_next();
     EXPECT_EQ(value, 1043618065);
 }
 
@@ -69,10 +70,10 @@ TEST(SeedRandom, MapsEverySeedIntoTheGeneratorsRange) {
         {1, 1},
         {1765000000, 1765000000},  // an ordinary clock value is used unchanged
         {2147483646, 2147483646},
-        {0, 1},            // 0 would stall the generator
-        {2147483647, 1},   // 2^31 - 1 would step to 0
-        {4294967294, 1},   // so would its multiples
-        {2147483648, 1},   // the first second past 2038 as a 64-bit clock
+        {0, 1},                       // 0 would stall the generator
+        {2147483647, 1},              // 2^31 - 1 would step to 0
+        {4294967294, 1},              // so would its multiples
+        {2147483648, 1},              // the first second past 2038 as a 64-bit clock
         {-2147483648LL, 2147483646},  // the same second read as a signed 32-bit value
         {-1, 2147483646},
     };

@@ -23,20 +23,19 @@ const std::string EMPTY_ROW = "|            |            |\n";
 const std::string MARKER = " \x1b[101;93m**\x1b[0m";
 
 TEST(DrawBoard, DrawsTheOpeningPositionExactly) {
-    const std::string expected =
-        "YOU(O): coll=0, hit=0\n" + TOP_NUMBERS + SEPARATOR +
-        "|X       O   |O         X |\n"
-        "|X       O   |O         X |\n"
-        "|X       O   |O           |\n"
-        "|X           |O           |\n"
-        "|X           |O           |\n" +
-        SEPARATOR +
-        "|O           |X           |\n"
-        "|O           |X           |\n"
-        "|O       X   |X           |\n"
-        "|O       X   |X         O |\n"
-        "|O       X   |X         O |\n" +
-        SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=0, hit=0\n\n";
+    const std::string expected = "YOU(O): coll=0, hit=0\n" + TOP_NUMBERS + SEPARATOR +
+                                 "|X       O   |O         X |\n"
+                                 "|X       O   |O         X |\n"
+                                 "|X       O   |O           |\n"
+                                 "|X           |O           |\n"
+                                 "|X           |O           |\n" +
+                                 SEPARATOR +
+                                 "|O           |X           |\n"
+                                 "|O           |X           |\n"
+                                 "|O       X   |X           |\n"
+                                 "|O       X   |X         O |\n"
+                                 "|O       X   |X         O |\n" +
+                                 SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=0, hit=0\n\n";
     EXPECT_EQ(picture(opening_position()), expected);
     // A captured stream is not the terminal: clearing writes nothing there.
     EXPECT_EQ(picture(opening_position(), true), expected);
@@ -63,11 +62,14 @@ TEST(DrawBoard, GivesAnEmptyHalfOneBlankRow) {
     const std::string expected = "YOU(O): coll=15, hit=0\n" + TOP_NUMBERS + SEPARATOR + EMPTY_ROW +
                                  SEPARATOR + std::string(13 * 28, '?');
     const std::string text = picture(board);
-    EXPECT_EQ(text.substr(0, expected.size() - 13 * 28), expected.substr(0, expected.size() - 13 * 28));
+    EXPECT_EQ(text.substr(0, expected.size() - 13 * 28),
+              expected.substr(0, expected.size() - 13 * 28));
     std::string bottom;
-    for (int row = 0; row < 14; ++row) bottom += "|            |X           |\n";
-    EXPECT_NE(text.find(SEPARATOR + bottom + SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=1, hit=0\n\n"),
-              std::string::npos);
+    for (int row = 0; row < 14; ++row)
+        bottom += "|            |X           |\n";
+    EXPECT_NE(
+        text.find(SEPARATOR + bottom + SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=1, hit=0\n\n"),
+        std::string::npos);
 }
 
 TEST(DrawBoard, StacksFifteenCheckersOnOnePoint) {
@@ -77,16 +79,18 @@ TEST(DrawBoard, StacksFifteenCheckersOnOnePoint) {
         top += "|            |          X |\n";
         bottom += "|            |          O |\n";
     }
-    EXPECT_EQ(picture(board), "YOU(O): coll=0, hit=0\n" + TOP_NUMBERS + SEPARATOR + top + SEPARATOR +
-                                  bottom + SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=0, hit=0\n\n");
+    EXPECT_EQ(picture(board), "YOU(O): coll=0, hit=0\n" + TOP_NUMBERS + SEPARATOR + top +
+                                  SEPARATOR + bottom + SEPARATOR + BOTTOM_NUMBERS +
+                                  "CAI(X): coll=0, hit=0\n\n");
 }
 
 TEST(DrawBoard, PutsTheFirstCheckerOfTheBottomHalfDirectlyAboveTheSeparator) {
     // Point 12 has one O checker, point 11 three: the single checker shares the lowest row.
     const Board board = board_with({{12, -1}, {11, -3}, {19, -11}, {20, 15}});
-    const std::string expected_bottom = "|  O         |            |\n"
-                                        "|  O         |            |\n"
-                                        "|O O         |            |\n";
+    const std::string expected_bottom =
+        "|  O         |            |\n"
+        "|  O         |            |\n"
+        "|O O         |            |\n";
     EXPECT_NE(picture(board).find(SEPARATOR + expected_bottom + SEPARATOR), std::string::npos);
 }
 
