@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "rules/board.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/random_positions.hpp"
 
 namespace {
 
@@ -256,5 +259,76 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"ThreeStepsWithoutADoubleRejected", OPENING, 3, 5, {1, 1, 12}, false, {}},
         CheckCase{"DieOutsideOneToSixRejected", OPENING, 0, 3, {12}, false, {}}),
     [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------
+// Agreement with the move generator
+
+// The 28 slots and the roll, for a failure message.
+std::string describe(const Board& board, int die1, int die2, int side) {
+    std::ostringstream text;
+    text << "side " << (side == SIDE_O ? 'O' : 'X') << " roll " << die1 << ":" << die2
+         << " board {";
+    for (int slot = 0; slot < static_cast<int>(board.size()); ++slot) {
+        if (board[slot] != 0) text << "{" << slot << ", " << board[slot] << "}, ";
+    }
+    text << "}";
+    return text.str();
+}
+
+// Compares, for one position and roll, the generator's list with the two
+// operations: every listed Move must have exactly the obliged number of steps
+// (none listed: 0 obliged), and its starts, typed alone, must be accepted.
+// Reports each disagreement with its position, roll and Move; returns how many
+// it reported and adds the number of Moves it checked to `moves_checked`.
+int report_disagreements(const Board& board, int die1, int die2, int side, int& moves_checked) {
+    static MoveValue list[MOVE_LIST_CAPACITY];
+    int reported = 0;
+    const int listed = generate_moves(board, die1, die2, side, list);
+    const int obliged = count_obliged_moves(board, die1, die2, side);
+    int steps = 0;
+    while (list[2 * steps] != MOVE_END)
+        ++steps;
+    if (steps != obliged) {
+        ADD_FAILURE() << "listed Moves of " << steps << " steps, obliged " << obliged << ": "
+                      << describe(board, die1, die2, side);
+        ++reported;
+    }
+    for (int i = 0; i < listed; ++i) {
+        const MoveValue* listed_move = list + i * (2 * steps + 1);
+        std::vector<MoveValue> starts;
+        for (int j = 0; j < steps; ++j)
+            starts.push_back(listed_move[2 * j]);
+        std::vector<MoveValue> move = typed_move(starts);
+        ++moves_checked;
+        if (check_player_move(board, die1, die2, side, move.data()) != 1) {
+            const std::vector<MoveValue> shown(listed_move, listed_move + 2 * steps);
+            ADD_FAILURE() << "rejected listed Move " << testing::PrintToString(shown) << ": "
+                          << describe(board, die1, die2, side);
+            ++reported;
+        }
+    }
+    return reported;
+}
+
+TEST(PlayerMoveAgainstGenerator, AgreesOnRandomReachablePositionsForEveryRoll) {
+    // Given positions that random self-play games reach
+    const std::vector<Board> positions = random_reachable_positions(1500, 20261212);
+    constexpr int MAX_REPORTED = 10;
+    int reported = 0;
+    int moves_checked = 0;
+    // When each side rolls each of the 36 ordered rolls there, then the
+    // generator and the two operations agree
+    for (const Board& board : positions) {
+        for (int side : {SIDE_O, SIDE_X}) {
+            for (int die1 = 1; die1 <= 6; ++die1) {
+                for (int die2 = 1; die2 <= 6; ++die2) {
+                    reported += report_disagreements(board, die1, die2, side, moves_checked);
+                    if (reported >= MAX_REPORTED) return;
+                }
+            }
+        }
+    }
+    EXPECT_GT(moves_checked, 0);
+}
 
 }  // namespace
