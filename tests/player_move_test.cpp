@@ -295,12 +295,14 @@ int report_disagreements(const Board& board, int die1, int die2, int side, int& 
     }
     for (int i = 0; i < listed; ++i) {
         const MoveValue* listed_move = list + i * (2 * steps + 1);
-        std::vector<MoveValue> starts;
-        for (int j = 0; j < steps; ++j)
-            starts.push_back(listed_move[2 * j]);
-        std::vector<MoveValue> move = typed_move(starts);
+        MoveValue move[MAX_MOVE_VALUES];
+        for (int j = 0; j < steps; ++j) {
+            move[2 * j] = listed_move[2 * j];
+            move[2 * j + 1] = UNKNOWN_DESTINATION;
+        }
+        move[2 * steps] = MOVE_END;
         ++moves_checked;
-        if (check_player_move(board, die1, die2, side, move.data()) != 1) {
+        if (check_player_move(board, die1, die2, side, move) != 1) {
             const std::vector<MoveValue> shown(listed_move, listed_move + 2 * steps);
             ADD_FAILURE() << "rejected listed Move " << testing::PrintToString(shown) << ": "
                           << describe(board, die1, die2, side);
