@@ -66,6 +66,46 @@ TEST(LayerForward, RoundsTheSumToFloatAfterEveryAddition) {
     EXPECT_TRUE(same_bits(dest[0], NOT_A_NUMBER));
 }
 
+// The plain definition of one layer: every source unit in index order, the
+// sum rounded to float32 after each addition.
+void plain_layer_forward(const float* source, float* dest, const float* weights, int source_count,
+                         int dest_count) {
+    for (int r = 1; r <= dest_count; ++r) {
+        float sum = 0.0f;
+        for (int i = 0; i <= source_count; ++i) {
+            sum = static_cast<float>(static_cast<double>(sum) +
+                                     static_cast<double>(source[i]) *
+                                         static_cast<double>(weights[r * (source_count + 1) + i]));
+        }
+        dest[r] = sigmoid(sum);
+    }
+}
+
+TEST(LayerForward, GivesThePlainDefinitionsBitsOnSparseInputs) {
+    // Given the game's network with random weights and inputs that are mostly
+    // zero, as a position's encoding is, with odd row counts
+    random_state = 12345;
+    Network* network = network_create_random(198, 45, 2, 0.5f);
+    ASSERT_NE(network, nullptr);
+    std::vector<float> source(199), fast(46), plain(46);
+    for (int trial = 0; trial < 200; ++trial) {
+        for (int i = 1; i <= 198; ++i) {
+            const float u = random_uniform();
+            source[i] = u < 0.8f ? 0.0f : (u < 0.9f ? 1.0f : random_symmetric() * 3.0f);
+        }
+        for (int rows : {45, 2, 3}) {
+            // When the layer is computed
+            layer_forward(source.data(), fast.data(), network->layer1_weights, 198, rows);
+            plain_layer_forward(source.data(), plain.data(), network->layer1_weights, 198, rows);
+            // Then every unit has exactly the plain definition's bits
+            for (int r = 1; r <= rows; ++r) {
+                ASSERT_TRUE(same_bits(fast[r], plain[r])) << "trial " << trial << " unit " << r;
+            }
+        }
+    }
+    network_destroy(network);
+}
+
 TEST(NetworkForward, ZeroWeightsGiveOneHalfInEveryUnit) {
     NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     for (int i = 1; i <= GAME_INPUTS; ++i)
