@@ -314,7 +314,11 @@ TEST_F(RealProgram, PlaysAWholeGameOnATerminalAndRestoresIt) {
     // Then the game ends normally and the terminal echoes again
     ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
     EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
-    EXPECT_NE(child.text.find("\x1b[2J\x1b[H"), std::string::npos) << "the screen is cleared";
+    const std::string clear = "\x1b[2J\x1b[H";
+    ASSERT_NE(child.text.find(clear), std::string::npos) << "the screen is cleared";
+    EXPECT_EQ(child.text.find(clear), child.text.rfind(clear)) << "and only once";
+    EXPECT_EQ(child.text.find(clear) + clear.size(), child.text.find(game_script::PICTURE_START))
+        << "just before the first picture";
     EXPECT_NE(child.text.find(CLOSING_TAIL), std::string::npos);
     expect_terminal_restored(child, before);
     release(child);
