@@ -12,11 +12,13 @@ namespace {
 constexpr float RANDOM_WEIGHT_SCALE = 0.5f;  // the new network's weights lie in [-0.5, 0.5]
 constexpr int NO_EXPLORATION = 0;            // the computer always plays its best move
 
+// Shows everything written so far, then waits for the player's key.
 void wait_for_key(const GameConsole& console) {
     console.out.flush();
     console.wait_for_key(console.context);
 }
 
+// "roll dice 6:4": the start of every turn's line.
 void print_roll(std::ostream& out, const Game& game) {
     out << "roll dice " << game.die1 << ':' << game.die2;
 }
@@ -27,6 +29,8 @@ void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& consol
     draw_board(game.board, false, console.out);
 }
 
+// Lists side X's Moves for the roll, plays the one the network scores best and
+// shows its starts; a roll without any Move loses the turn.
 TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     std::ostream& out = console.out;
     const int options = generate_moves(game.board, game.die1, game.die2, SIDE_X, game.moves);
