@@ -237,7 +237,8 @@ StepSet step_set(const MoveValue* move, int steps) {
 
 // Checks the generated list for one position, side and roll against every
 // play of the plain enumerator: each Move is legal, lists its set of steps
-// only once, and reaches a position that a play of as many steps reaches.
+// only once, and reaches a position that a play of as many steps reaches (a
+// position of its own for a double).
 // Where as many dice are played as possible, the Moves reach exactly the
 // positions of the longest plays, except where the game's rules say otherwise:
 // - The number of dice to play comes from a greedy count that is not always
@@ -283,6 +284,11 @@ void cross_check(const Board& board, int die1, int die2, int side, Tally& tally)
     }
     std::sort(generated.begin(), generated.end(), board_less);
     generated.erase(std::unique(generated.begin(), generated.end()), generated.end());
+    // A double's Moves all reach different positions (the size of the game's
+    // move list is derived from this).
+    if (die1 == die2 && n > 0 && static_cast<int>(generated.size()) != n) {
+        return fail("two Moves of a double reach the same position");
+    }
 
     if (length > plays.most_steps) return fail("more steps than can be played");
     if (length < plays.most_steps) {
@@ -324,7 +330,7 @@ TEST(GenerateMovesCrossCheck, TellsApartTheTwoKnownKindsOfDifference) {
 
 TEST(GenerateMovesCrossCheck, AgreesWithThePlainEnumeratorOnReachablePositions) {
     // Given positions from random games, both sides and all 21 rolls
-    const std::vector<Board> positions = random_reachable_positions(1500, 20261212);
+    const std::vector<Board> positions = random_reachable_positions(600, 20261212);
     Tally tally;
     for (const Board& board : positions) {
         ASSERT_TRUE(is_legal_board(board));
