@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,13 +154,119 @@ bool contains(const std::vector<Board>& sorted, const Board& board) {
     return std::binary_search(sorted.begin(), sorted.end(), board, board_less);
 }
 
-// ---- Replaying the generator's Moves ----
+// ---- The game's order, rebuilt from the plain rules ----
 
 // The die a step used: bear-offs keep their unclamped destination, entering
 // steps start from the bar slot, so the distance is always the die.
 int die_of(Step step, int side) {
     return side == SIDE_X ? step.from - step.to : step.to - step.from;
 }
+
+// The steps of a Move in a fixed order, so that two Moves with the same set of
+// steps compare equal.
+using StepSet = std::array<MoveValue, 2 * MAX_MOVE_STEPS>;
+
+StepSet step_set(const MoveValue* move, int steps) {
+    constexpr MoveValue UNUSED = std::numeric_limits<MoveValue>::max();  // sorts last
+    std::array<std::array<MoveValue, 2>, MAX_MOVE_STEPS> pairs;
+    pairs.fill({UNUSED, UNUSED});
+    for (int s = 0; s < steps; ++s)
+        pairs[s] = {move[2 * s], move[2 * s + 1]};
+    std::sort(pairs.begin(), pairs.end());
+    StepSet set;
+    for (int s = 0; s < MAX_MOVE_STEPS; ++s) {
+        set[2 * s] = pairs[s][0];
+        set[2 * s + 1] = pairs[s][1];
+    }
+    return set;
+}
+
+struct Sequence {
+    Step step[MAX_MOVE_STEPS];
+    int count = 0;
+    bool operator==(const Sequence& other) const {
+        return count == other.count &&
+               std::equal(step, step + count, other.step, [](const Step& a, const Step& b) {
+                   return a.from == b.from && a.to == b.to;
+               });
+    }
+};
+
+// How far a point is from the side's starting end: 0 .. 23; -1 for the bar.
+int distance_from_start(int slot, int side) {
+    if (slot == own_bar(side)) return -1;
+    return side == SIDE_X ? 24 - slot : slot - 1;
+}
+
+// Every legal sequence of `length` steps with these dice in this order whose
+// steps start no nearer the start than the step before (entering steps first).
+void collect_sequences(const Board& board, const int* dice, int length, int lowest, int side,
+                       Sequence& sequence, std::vector<Sequence>& out) {
+    if (sequence.count == length) {
+        out.push_back(sequence);
+        return;
+    }
+    for (const Step& step : legal_steps(board, dice[sequence.count], side)) {
+        const int distance = distance_from_start(step.from, side);
+        if (distance < lowest) continue;
+        Board next = board;
+        play_step(next, step, side);
+        sequence.step[sequence.count++] = step;
+        collect_sequences(next, dice, length, distance, side, sequence, out);
+        --sequence.count;
+    }
+}
+
+// The Moves of `length` steps in the game's order: those whose first step
+// uses the first die before those whose first step uses the second; within
+// each, by how far from the start each step begins, step by step; a set of
+// steps only where it first appears.
+std::vector<Sequence> ordered_sequences(const Board& board, int die1, int die2, int side,
+                                        int length) {
+    std::vector<Sequence> sequences;
+    if (length == 0) return sequences;
+    Sequence sequence;
+    const int in_order[4] = {die1, die2, die1, die1};
+    collect_sequences(board, in_order, length, -1, side, sequence, sequences);
+    if (die1 != die2) {
+        const int exchanged[2] = {die2, die1};
+        collect_sequences(board, exchanged, length, -1, side, sequence, sequences);
+    }
+    const auto key = [&](const Sequence& s) {
+        std::array<int, MAX_MOVE_STEPS + 1> k{};
+        k[0] = die_of(s.step[0], side) == die1 ? 0 : 1;
+        for (int i = 0; i < s.count; ++i)
+            k[i + 1] = distance_from_start(s.step[i].from, side);
+        return k;
+    };
+    std::stable_sort(sequences.begin(), sequences.end(),
+                     [&](const Sequence& a, const Sequence& b) { return key(a) < key(b); });
+    std::vector<Sequence> listed;
+    std::set<StepSet> seen;
+    for (const Sequence& s : sequences) {
+        MoveValue values[MAX_MOVE_VALUES];
+        for (int i = 0; i < s.count; ++i) {
+            values[2 * i] = static_cast<MoveValue>(s.step[i].from);
+            values[2 * i + 1] = static_cast<MoveValue>(s.step[i].to);
+        }
+        const StepSet set = step_set(values, s.count);
+        if (seen.insert(set).second) listed.push_back(s);
+    }
+    return listed;
+}
+
+// The generator's list as step sequences.
+std::vector<Sequence> sequences_of(const MoveValue* list, int n) {
+    std::vector<Sequence> sequences(n);
+    for (Sequence& s : sequences) {
+        for (; *list != MOVE_END; list += 2)
+            s.step[s.count++] = {list[0], list[1]};
+        ++list;
+    }
+    return sequences;
+}
+
+// ---- Replaying the generator's Moves ----
 
 // Replays `move` step by step through the plain rules. Returns false when a
 // step is not legal where it is played or the dice do not fit the roll.
@@ -218,23 +326,6 @@ struct Tally {
     int failures = 0;
 };
 
-// The steps of a Move in a fixed order, so that two Moves with the same set of
-// steps compare equal.
-using StepSet = std::array<MoveValue, 2 * MAX_MOVE_STEPS>;
-
-StepSet step_set(const MoveValue* move, int steps) {
-    std::array<std::array<MoveValue, 2>, MAX_MOVE_STEPS> pairs{};
-    for (int s = 0; s < steps; ++s)
-        pairs[s] = {move[2 * s], move[2 * s + 1]};
-    std::sort(pairs.begin(), pairs.begin() + steps);
-    StepSet set{};
-    for (int s = 0; s < steps; ++s) {
-        set[2 * s] = pairs[s][0];
-        set[2 * s + 1] = pairs[s][1];
-    }
-    return set;
-}
-
 // Checks the generated list for one position, side and roll against every
 // play of the plain enumerator: each Move is legal, lists its set of steps
 // only once, and reaches a position that a play of as many steps reaches (a
@@ -293,17 +384,19 @@ void cross_check(const Board& board, int die1, int die2, int side, Tally& tally)
     if (length > plays.most_steps) return fail("more steps than can be played");
     if (length < plays.most_steps) {
         ++tally.fell_short;
-        return;
-    }
-    if (generated == plays.reached[length]) return;
-    if (is_single_entry_with_first_die(board, die1, die2, side, plays, generated)) {
+    } else if (generated != plays.reached[length]) {
+        if (!is_single_entry_with_first_die(board, die1, die2, side, plays, generated)) {
+            std::ostringstream what;
+            what << "a different set of positions (" << generated.size() << " listed, "
+                 << plays.reached[length].size() << " possible)";
+            return fail(what.str());
+        }
         ++tally.first_die_entries;
         return;
     }
-    std::ostringstream what;
-    what << "a different set of positions (" << generated.size() << " listed, "
-         << plays.reached[length].size() << " possible)";
-    fail(what.str());
+    if (sequences_of(list, n) != ordered_sequences(board, die1, die2, side, length)) {
+        fail("not every legal step sequence in the game's order");
+    }
 }
 
 // ---- Tests ----
