@@ -23,15 +23,19 @@ struct Network {
     float* layer2_weights;  // (output_count + 1) x (hidden_count + 1)
 };
 
-// A new network with uninitialised arrays, or nullptr when memory is short.
+// A new network with uninitialised arrays, or nullptr when memory is short
+// (nothing is leaked then) or a count is out of range (negative counts, no
+// output unit).
 Network* network_create(int input_count, int hidden_count, int output_count);
 
 // A new network whose weights are scale * random_symmetric(), drawn in memory
 // order (layer 1 then layer 2, row 0 included), or nullptr.
 Network* network_create_random(int input_count, int hidden_count, int output_count, float scale);
 
-// Copies the built-in trained weights into rows 1 onwards of a 198-45-2 network.
-void network_load_trained(Network& network);
+// Copies the built-in trained weights into rows 1 onwards of a 198-45-2
+// network; row 0 keeps its values. A network of any other shape is left
+// unchanged and the result is false.
+bool network_load_trained(Network& network);
 
 // Runs the network on its `input` entries 1..input_count; fills hidden and output.
 void network_forward(Network& network);

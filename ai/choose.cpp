@@ -1,0 +1,106 @@
+#include "ai/choose.hpp"
+
+#include <cstddef>
+
+#include "ai/position_eval.hpp"
+#include "ai/reference_eval.hpp"
+#include "rules/board.hpp"
+#include "rules/dice.hpp"
+
+namespace {
+
+// Every score either evaluator gives lies strictly inside (-100000, 100000),
+// so the first candidate always replaces this starting best.
+constexpr float WORST_SCORE_FOR_X = -100000.0f;
+constexpr float WORST_SCORE_FOR_O = 100000.0f;
+
+// The charge for each step that moves within the board while a checker stays
+// on the point it could have borne off from with the same die.
+constexpr double BEAR_OFF_PENALTY = 1.0;
+
+constexpr int PERCENT = 100;
+constexpr int HIGHEST_DIE = 6;
+
+// The number of values of the first Move, MOVE_END included, or 0 when no
+// MOVE_END closes it within the list.
+std::size_t move_stride(std::span<const MoveValue> moves) {
+    const std::size_t limit = moves.size() < MAX_MOVE_VALUES ? moves.size() : MAX_MOVE_VALUES;
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (moves[i] == MOVE_END) return i + 1;
+    }
+    return 0;
+}
+
+// Side X moving in its bearing-off phase while no O checker stands on the bar
+// or on points 1..5, where it could still be hit.
+bool bear_off_penalty_armed(const Board& board, bool x_moves, int explore_percent) {
+    if (explore_percent != 0 || !x_moves) return false;
+    if (classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
+    for (int slot = O_BAR; slot <= 5; ++slot) {
+        if (board[slot] < 0) return false;
+    }
+    return true;
+}
+
+// Subtracts the penalty from `score` once for each step of `move` that ends on
+// a point while the point numbered by its die still holds an X checker on
+// `after`, the board after the whole Move.
+float charge_bear_off_penalty(float score, const MoveValue* move, const Board& after) {
+    for (const MoveValue* step = move; step[0] != MOVE_END; step += 2) {
+        const int from = step[0];
+        const int to = step[1];
+        const int die = from - to;
+        if (to > 0 && die >= 1 && die <= HIGHEST_DIE && after[die] > 0) {
+            score = static_cast<float>(static_cast<double>(score) - BEAR_OFF_PENALTY);
+        }
+    }
+    return score;
+}
+
+}  // namespace
+
+const MoveValue* choose_move(const Board& board, int option_count, std::span<const MoveValue> moves,
+                             Network* network, int explore_percent) {
+    const MoveValue* first = moves.data();
+    if (option_count <= 1) return first;
+    const std::size_t stride = move_stride(moves);
+    if (stride == 0) return first;
+    // Never read past the caller's list, whatever count it claims.
+    if (static_cast<std::size_t>(option_count) > moves.size() / stride) {
+        option_count = static_cast<int>(moves.size() / stride);
+    }
+    if (option_count <= 1) return first;
+
+    if (explore_percent != 0) {
+        if (random_next() % PERCENT <= explore_percent) {
+            return first + static_cast<std::size_t>(random_next() % option_count) * stride;
+        }
+    }
+
+    // The mover owns the checker that the first step of the first Move takes.
+    const int first_from = first[0];
+    if (first_from < 0 || first_from > X_BAR) return first;  // empty or malformed Moves
+    const bool x_moves = board[first_from] > 0;
+    const bool penalty_armed =
+        network != nullptr && bear_off_penalty_armed(board, x_moves, explore_percent);
+
+    float best = x_moves ? WORST_SCORE_FOR_X : WORST_SCORE_FOR_O;
+    const MoveValue* chosen = first;
+    for (int k = 0; k < option_count; ++k) {
+        const MoveValue* move = first + static_cast<std::size_t>(k) * stride;
+        Board after = board;
+        apply_move(after, move);
+        float score;
+        if (network != nullptr) {
+            score = evaluate_position(after, *network, x_moves);
+            if (penalty_armed) score = charge_bear_off_penalty(score, move, after);
+        } else {
+            score = reference_evaluate(after, x_moves);
+        }
+        if (x_moves ? score > best : score < best) {
+            best = score;
+            chosen = move;
+        }
+    }
+    return chosen;
+}
