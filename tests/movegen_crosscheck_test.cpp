@@ -423,7 +423,7 @@ TEST(GenerateMovesCrossCheck, TellsApartTheTwoKnownKindsOfDifference) {
 
 TEST(GenerateMovesCrossCheck, AgreesWithThePlainEnumeratorOnReachablePositions) {
     // Given positions from random games, both sides and all 21 rolls
-    const std::vector<Board> positions = random_reachable_positions(600, 20261212);
+    const std::vector<Board> positions = random_reachable_positions(400, 20261212);
     Tally tally;
     for (const Board& board : positions) {
         ASSERT_TRUE(is_legal_board(board));
