@@ -439,8 +439,9 @@ TEST(GenerateMovesCrossCheck, AgreesWithThePlainEnumeratorOnReachablePositions) 
         }
     }
     // Then every Move is legal and reaches a position that some play reaches,
-    // and where the greedy count is the most dice that can be played, the
-    // Moves reach exactly the positions of all the plays.
+    // where the greedy count is the most dice that can be played the Moves
+    // reach exactly the positions of the longest plays, and the list holds
+    // every legal step sequence of its length in the game's order.
     EXPECT_EQ(tally.failures, 0);
     std::printf(
         "cross-checked %ld cases (%ld Moves): the greedy count fell short in %ld, "
