@@ -55,7 +55,7 @@ void BM_ReferenceEvaluate(benchmark::State& state) {
 BENCHMARK(BM_ReferenceEvaluate);
 
 // X with one checker on each of 15 points and all of O's checkers on point 1:
-// the roll 1-1 gives the longest list of Moves.
+// the roll 1-1 gives a list of 1,899 Moves.
 Board largest_list_position() {
     Board board{};
     for (int point : {3, 4, 5, 7, 8, 9, 10, 11, 13, 14, 15, 18, 22, 23, 24})
