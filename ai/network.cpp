@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "ai/trained_weights.hpp"
@@ -120,21 +121,54 @@ void layer_forward(float* source, float* dest, const float* weights, int source_
                    int dest_count) {
     source[0] = 1.0f;
     const std::size_t columns = static_cast<std::size_t>(source_count) + 1;
-    const std::size_t unrolled = columns - columns % 4;
-    for (int r = 1; r <= dest_count; ++r) {
+
+    // A zero source unit adds an exact zero to every sum, which leaves the sum
+    // as it is (at most the sign of a zero sum changes, and the sigmoid does not
+    // see that), so only the non-zero units take part; most of a position's
+    // inputs are zero. Wider layers than the buffer take every unit.
+    constexpr std::size_t MAX_ACTIVE = 256;
+    std::uint16_t active[MAX_ACTIVE];
+    std::size_t active_count = 0;
+    const bool dense = columns > MAX_ACTIVE;
+    if (!dense) {
+        for (std::size_t i = 0; i < columns; ++i) {
+            if (source[i] != 0.0f) active[active_count++] = static_cast<std::uint16_t>(i);
+        }
+    }
+
+    // Four destination units at a time: their sums do not depend on each
+    // other, so their additions overlap, while each sum still takes its
+    // products in index order, rounded to float32 after every addition.
+    int r = 1;
+    for (; !dense && r + 3 <= dest_count; r += 4) {
+        const float* row0 = weights + static_cast<std::size_t>(r) * columns;
+        const float* row1 = row0 + columns;
+        const float* row2 = row1 + columns;
+        const float* row3 = row2 + columns;
+        float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f, sum3 = 0.0f;
+        for (std::size_t a = 0; a < active_count; ++a) {
+            const std::size_t i = active[a];
+            sum0 = add_product(sum0, source[i], row0[i]);
+            sum1 = add_product(sum1, source[i], row1[i]);
+            sum2 = add_product(sum2, source[i], row2[i]);
+            sum3 = add_product(sum3, source[i], row3[i]);
+        }
+        dest[r] = sigmoid(sum0);
+        dest[r + 1] = sigmoid(sum1);
+        dest[r + 2] = sigmoid(sum2);
+        dest[r + 3] = sigmoid(sum3);
+    }
+    for (; r <= dest_count; ++r) {
         const float* row = weights + static_cast<std::size_t>(r) * columns;
         float sum = 0.0f;
-        // Four products per pass, still added one after the other in index
-        // order with the sum rounded after each addition.
-        std::size_t i = 0;
-        for (; i < unrolled; i += 4) {
-            sum = add_product(sum, source[i], row[i]);
-            sum = add_product(sum, source[i + 1], row[i + 1]);
-            sum = add_product(sum, source[i + 2], row[i + 2]);
-            sum = add_product(sum, source[i + 3], row[i + 3]);
+        if (dense) {
+            for (std::size_t i = 0; i < columns; ++i)
+                sum = add_product(sum, source[i], row[i]);
+        } else {
+            for (std::size_t a = 0; a < active_count; ++a) {
+                sum = add_product(sum, source[active[a]], row[active[a]]);
+            }
         }
-        for (; i < columns; ++i)
-            sum = add_product(sum, source[i], row[i]);
         dest[r] = sigmoid(sum);
     }
 }

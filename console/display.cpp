@@ -64,7 +64,7 @@ void draw_board(const Board& board, bool clear, std::ostream& out) {
     out << "YOU(O): coll=" << -board[O_OFF] << ", hit=" << -board[O_BAR];
     if (board[O_BAR] != 0) out << BAR_MARKER;
     out << "\n|";
-    char number[8];
+    char number[12];  // room for any int
     for (int n = 13; n <= 24; ++n) {
         std::snprintf(number, sizeof number, "%-2d", n);
         out << number;

@@ -1,8 +1,19 @@
-// For now the program shows the opening position.
-#include "console/display.hpp"
-#include "rules/board.hpp"
+// The program: one game of backgammon against the computer on this console.
+// It takes no arguments and reads and writes no files.
+#include <iostream>
+
+#include "console/game.hpp"
+#include "console/terminal.hpp"
 
 int main() {
-    draw_board(opening_position(), true);
-    return 0;
+    const GameConsole console{
+        .in = std::cin,
+        .out = std::cout,
+        .err = std::cerr,
+        .seed = std::nullopt,
+        .wait_for_key = [](void*) { wait_for_key_press(); },
+        .before_word = nullptr,
+        .context = nullptr,
+    };
+    return play_game(console);
 }

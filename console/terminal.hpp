@@ -2,9 +2,33 @@
 // POSIX terminal and the Windows console lives behind these few calls.
 #pragma once
 
+#include <istream>
 #include <ostream>
 
 // Empties the console and puts the cursor at its top left, when `out` is the
 // program's standard output and that is a terminal. Writes nothing otherwise,
 // so that redirected or captured output holds exactly the program's texts.
 void clear_screen(std::ostream& out);
+
+// Room for one typed word: 99 characters and the terminating zero.
+constexpr int WORD_CAPACITY = 100;
+
+enum class WordStatus {
+    READ,         // a word of 1..99 characters is in the buffer
+    TOO_LONG,     // the word had 100 characters or more; it was consumed whole, the buffer is empty
+    INPUT_ENDED,  // the input ended or failed before a word began; the buffer is empty
+};
+
+// Reads one whitespace-delimited word from `in` into `word`: leading white
+// space is skipped, the word ends before the next white-space character, and
+// the rest of the line is left for the next reading. Never writes past the
+// buffer; a longer word is consumed as a whole and reported, never cut.
+WordStatus read_word(std::istream& in, char (&word)[WORD_CAPACITY]);
+
+// Waits for one key press at the console without echoing it; the key itself
+// is ignored. When standard input is not a terminal (a pipe or a file) it
+// returns at once and consumes nothing, so that a game can be played from a
+// script. On a POSIX terminal the terminal settings are restored after the
+// key, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the program
+// during the wait.
+void wait_for_key_press();

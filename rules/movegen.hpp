@@ -6,13 +6,24 @@
 
 #include "rules/types.hpp"
 
-// The capacity of the game's move list, in 16-bit values. Within one pass the
-// steps of a Move start at non-decreasing view indices (0..23), and a double
-// plays one die four times, so a four-step Move is fixed by its multiset of
-// four start indices: at most C(24 + 3, 4) = 17,550 Moves of 9 values. Every
-// other kind of roll lists far fewer values (two passes of at most C(25, 2) =
-// 300 two-step Moves of 5 values each).
-constexpr int MOVE_LIST_CAPACITY = 17550 * MAX_MOVE_VALUES;
+// The capacity of the game's move list, in 16-bit values: enough for every
+// legal position and roll, so that no legal candidate is ever cut off.
+// - A double fills the list most. It is listed in one pass, every step with the
+//   same die d and starting at a view index no lower than the step before, so
+//   a Move is fixed by the multiset of its start indices. That multiset is in
+//   turn fixed by where the Move leaves the mover's checkers: along each chain
+//   k, k + d, k + 2d, .. the steps leaving k are the steps arriving at k minus
+//   the gain at k, which unwinds from the chain's first index. So different
+//   Moves leave the mover's checkers in different places, and where the s steps
+//   after any entering steps leave them depends only on how many of the s steps
+//   each of its at most 15 checkers on the points took: at most C(15 + s - 1, s)
+//   outcomes, C(18, 4) = 3,060 for four steps (9 values each), 680 for three.
+// - Any other roll: with no checker on the bar, two passes, each a step from
+//   one of at most 15 occupied points and then one from one of at most 15, so at
+//   most 450 two-step Moves of 5 values; after an entry at most 2 x 15.
+// The most found by search is 2,226 Moves of 1-1, 20,034 values
+// (tools/max_moves_search).
+constexpr int MOVE_LIST_CAPACITY = 3060 * MAX_MOVE_VALUES;
 
 // The 24 points as the moving side sees them: index k is point 24 - k for side
 // X and point k + 1 for side O, so every step goes from index k to k + die and

@@ -1,9 +1,179 @@
 #include "rules/player_move.hpp"
 
-// Placeholder so that the libraries link while the checker is written.
-int count_obliged_moves(const Board&, int, int, int) {
-    return 0;
+#include <algorithm>
+
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+
+namespace {
+
+constexpr int LOWEST_DIE = 1;
+constexpr int HIGHEST_DIE = 6;
+
+// Side O's home board is points 19..24, side X's points 1..6.
+constexpr int O_HOME_FIRST = 19;
+constexpr int X_HOME_FIRST = 6;
+
+// The point just past the board where side O's checkers leave it; side X's
+// leave it at point 0.
+constexpr int O_OFF_EXACT = 25;
+constexpr int X_OFF_EXACT = 0;
+
+bool is_die(int die) {
+    return die >= LOWEST_DIE && die <= HIGHEST_DIE;
 }
-int check_player_move(const Board&, int, int, int, MoveValue*) {
-    return 0;
+
+// A non-double plays two dice, a double four.
+int dice_count(int die1, int die2) {
+    return die1 == die2 ? MAX_MOVE_STEPS : 2;
+}
+
+// +1 for side O (moving up the points), -1 for side X (moving down).
+int direction(int side) {
+    return side == SIDE_O ? 1 : -1;
+}
+
+// The count in `slot` as `side` sees it: positive for its own checkers,
+// negative for the opponent's.
+int own_count(const Board& board, int slot, int side) {
+    return side == SIDE_O ? -board[slot] : board[slot];
+}
+
+int bar_slot(int side) {
+    return side == SIDE_O ? O_BAR : X_BAR;
+}
+
+int bar_count(const Board& board, int side) {
+    return own_count(board, bar_slot(side), side);
+}
+
+// The point on which a checker of `side` enters from the bar with `die`.
+int entry_point(int die, int side) {
+    return side == SIDE_O ? die : X_BAR - die;
+}
+
+// Open for `side`: the point holds at most one opposing checker.
+bool is_open(const Board& board, int point, int side) {
+    return own_count(board, point, side) >= -1;
+}
+
+bool is_point(int slot) {
+    return slot >= FIRST_POINT && slot <= LAST_POINT;
+}
+
+// Plays the single step from -> to on `board`.
+void play_step(Board& board, int from, int to) {
+    const MoveValue step[] = {static_cast<MoveValue>(from), static_cast<MoveValue>(to), MOVE_END};
+    apply_move(board, step);
+}
+
+// Whether `side` may bear a checker off from `from` to the off-board
+// destination `to` on `board`. A die larger than needed may only move the
+// rearmost checker of the home board.
+bool may_bear_off(const Board& board, int from, int to, int side) {
+    if (classify_position(board, side) != PHASE_BEAR_OFF) return false;
+    if (side == SIDE_O) {
+        if (to == O_OFF_EXACT) return true;
+        int rearmost = O_HOME_FIRST;
+        while (rearmost < LAST_POINT && board[rearmost] >= 0)
+            ++rearmost;
+        return rearmost >= from;
+    }
+    if (to == X_OFF_EXACT) return true;
+    int rearmost = X_HOME_FIRST;
+    while (rearmost > FIRST_POINT && board[rearmost] <= 0)
+        --rearmost;
+    return rearmost <= from;
+}
+
+// The number of steps of `move`, read from the starts up to MOVE_END; -1 when
+// no MOVE_END closes the first MAX_MOVE_STEPS steps.
+int count_steps(const MoveValue* move) {
+    for (int steps = 0; steps <= MAX_MOVE_STEPS; ++steps) {
+        if (move[2 * steps] == MOVE_END) return steps;
+    }
+    return -1;
+}
+
+// Plays the `steps` starts of `move` on a copy of `board`, the second step with
+// `second` and every other step with `first`, writing each destination into
+// `move` as it passes. True when every step is legal and the bar is dealt with:
+// either all the side's bar checkers enter, or every step is an entering step.
+bool try_dice_order(const Board& board, int first, int second, int side, MoveValue* move,
+                    int steps) {
+    Board copy = board;
+    int entering = 0;
+    for (int j = 0; j < steps; ++j) {
+        const int from = move[2 * j];
+        if (from < O_BAR || from > X_BAR) return false;
+        if (from == O_BAR || from == X_BAR) ++entering;
+        if (own_count(copy, from, side) <= 0) return false;
+        const int to = from + direction(side) * (j == 1 ? second : first);
+        if (is_point(to)) {
+            if (!is_open(copy, to, side)) return false;
+        } else if (!may_bear_off(copy, from, to, side)) {
+            return false;
+        }
+        move[2 * j + 1] = static_cast<MoveValue>(to);
+        play_step(copy, from, to);
+    }
+    return entering == bar_count(board, side) || entering >= steps;
+}
+
+}  // namespace
+
+int count_obliged_moves(const Board& board, int die1, int die2, int side) {
+    if (!is_die(die1) || !is_die(die2)) return 0;
+    const int dice = dice_count(die1, die2);
+    const int bar = bar_count(board, side);
+    if (bar == 0) return count_playable_dice(board, die1, die2, dice, side);
+
+    // The first die enters first; when only one die's entry point is open,
+    // that die is the first. With both open and one checker to enter, either
+    // die may enter and the better order counts.
+    int first = die1;
+    int second = die2;
+    const bool first_open = is_open(board, entry_point(die1, side), side);
+    const bool second_open = is_open(board, entry_point(die2, side), side);
+    if (!first_open && !second_open) return 0;
+    if (!first_open) std::swap(first, second);
+    const bool both_orders = die1 != die2 && first_open && second_open;
+
+    Board entered = board;
+    int steps = 0;
+    while (steps < dice && steps < bar) {
+        const int point = entry_point(steps == 1 ? second : first, side);
+        if (!is_open(board, point, side)) break;
+        play_step(entered, bar_slot(side), point);
+        ++steps;
+    }
+    if (steps < bar || steps == dice) return steps;
+
+    // Every bar checker is in and dice are left: they are all the second die.
+    int best = count_playable_dice(entered, second, second, dice - steps, side);
+    if (both_orders) {
+        Board other = board;
+        play_step(other, bar_slot(side), entry_point(second, side));
+        best = std::max(best, count_playable_dice(other, first, first, 1, side));
+    }
+    return steps + best;
+}
+
+int check_player_move(const Board& board, int die1, int die2, int side, MoveValue* move) {
+    const int steps = count_steps(move);
+    if (steps < 0 || !is_die(die1) || !is_die(die2) || steps > dice_count(die1, die2)) return 0;
+    if (try_dice_order(board, die1, die2, side, move, steps)) return 1;
+    if (die1 == die2) return 0;
+
+    // A second start typed as the first checker's landing point with die1 means
+    // that same checker moving on; with die2 played first it lands elsewhere.
+    // The start stays when a checker of the side already stands there.
+    if (steps >= 2) {
+        const int landing = move[0] + direction(side) * die1;
+        const bool own_checker_there = is_point(landing) && own_count(board, landing, side) > 0;
+        if (move[2] == landing && !own_checker_there) {
+            move[2] = static_cast<MoveValue>(move[0] + direction(side) * die2);
+        }
+    }
+    return try_dice_order(board, die2, die1, side, move, steps);
 }

@@ -227,4 +227,20 @@ TEST(GenerateMoves, NeverWritesPastTheListItIsGiven) {
     EXPECT_EQ(tiny[0], MOVE_END);
 }
 
+TEST(GenerateMoves, TheGamesListHoldsTheFullestListFound) {
+    // Given the position with the most Moves that tools/max_moves_search found:
+    // X spread one checker a point, O on its bar and borne off but for blots
+    const Board board =
+        board_with({{O_BAR, -9}, {3, 1},   {4, 1},  {6, 1},   {7, 1},  {9, 1},     {10, 1},
+                    {11, -1},    {12, 1},  {13, 1}, {14, -1}, {15, 1}, {16, 1},    {18, 1},
+                    {19, 1},     {20, -1}, {21, 1}, {23, 1},  {24, 1}, {O_OFF, -3}});
+    ASSERT_TRUE(is_legal_board(board));
+    // When X rolls 1-1 into a list with room to spare
+    std::vector<MoveValue> roomy(2 * MOVE_LIST_CAPACITY);
+    const int n = generate_moves(board, 1, 1, SIDE_X, roomy);
+    // Then all 2,226 four-step Moves fit into the game's list
+    EXPECT_EQ(n, 2226);
+    EXPECT_LE(n * MAX_MOVE_VALUES, MOVE_LIST_CAPACITY);
+}
+
 }  // namespace

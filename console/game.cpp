@@ -1,0 +1,152 @@
+#include "console/game.hpp"
+
+#include "ai/choose.hpp"
+#include "console/display.hpp"
+#include "console/typed_move.hpp"
+#include "rules/board.hpp"
+#include "rules/dice.hpp"
+#include "rules/player_move.hpp"
+
+namespace {
+
+constexpr float RANDOM_WEIGHT_SCALE = 0.5f;  // the new network's weights lie in [-0.5, 0.5]
+constexpr int NO_EXPLORATION = 0;            // the computer always plays its best move
+
+// Shows everything written so far, then waits for the player's key.
+void wait_for_key(const GameConsole& console) {
+    console.out.flush();
+    console.wait_for_key(console.context);
+}
+
+// "roll dice 6:4": the start of every turn's line.
+void print_roll(std::ostream& out, const Game& game) {
+    out << "roll dice " << game.die1 << ':' << game.die2;
+}
+
+// Plays `move` on the game's board and shows the new position below the old.
+void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& console) {
+    apply_move(game.board, move);
+    draw_board(game.board, false, console.out);
+}
+
+// Lists side X's Moves for the roll, plays the one the network scores best and
+// shows its starts; a roll without any Move loses the turn.
+TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
+    std::ostream& out = console.out;
+    const int options = generate_moves(game.board, game.die1, game.die2, SIDE_X, game.moves);
+    print_roll(out, game);
+    out << " gives " << options << " options for AI(X): ";
+    if (options == 0) {
+        out << "NO valid moves, lose turn!\n";
+        return TurnOutcome::LOST;
+    }
+    const MoveValue* chosen =
+        choose_move(game.board, options, game.moves, game.network, NO_EXPLORATION);
+    for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
+        out << step[0] << ',';
+    out << " (press a key)\n";
+    wait_for_key(console);
+    apply_and_draw(game, chosen, console);
+    return TurnOutcome::MOVED;
+}
+
+// Asks for the player's Move until one is legal, with the same roll each time.
+TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
+    std::ostream& out = console.out;
+    const int obliged = count_obliged_moves(game.board, game.die1, game.die2, SIDE_O);
+    if (obliged == 0) {
+        print_roll(out, game);
+        out << " (0 possible moves): NO valid moves, lose turn!\n";
+        return TurnOutcome::LOST;
+    }
+    for (;;) {
+        print_roll(out, game);
+        out << " specify " << obliged << " moves: ";
+        if (console.before_word != nullptr) {
+            console.before_word(console.context, game.board, game.die1, game.die2, obliged);
+        }
+        out.flush();
+        const WordStatus status = read_word(console.in, game.word);
+        if (status == WordStatus::INPUT_ENDED) return TurnOutcome::INPUT_ENDED;
+        if (status == WordStatus::READ &&
+            build_typed_move(game.word, obliged, game.die1, game.moves) &&
+            check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves) == 1) {
+            break;
+        }
+        out << "enter comma separated checker (O) positions in [1," << LAST_POINT
+            << "] to move with dice\n";
+        if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
+    }
+    apply_and_draw(game, game.moves, console);
+    return TurnOutcome::MOVED;
+}
+
+}  // namespace
+
+TurnOutcome play_turn(Game& game, const GameConsole& console) {
+    roll_dice(game.die1, game.die2);
+    return game.side == SIDE_X ? play_computer_turn(game, console)
+                               : play_player_turn(game, console);
+}
+
+void print_closing_lines(std::ostream& out, int winner, int result) {
+    const bool double_win = result == 2 || result == -2;
+    out << "*** " << (winner == SIDE_X ? "AI(X)" : "YOU(O)") << ' ' << (double_win ? "double " : "")
+        << "win! \n********************\n\n";
+}
+
+int play_game(const GameConsole& console) {
+    std::ostream& out = console.out;
+    if (console.seed) {
+        seed_random_from(*console.seed);
+    } else {
+        seed_random();
+    }
+    // The network draws its random weights before any die is rolled; the
+    // trained weights then replace all rows that are ever read.
+    Network* network =
+        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, RANDOM_WEIGHT_SCALE);
+    if (network == nullptr) {
+        console.err << "backgammon: not enough memory for the network\n";
+        return EXIT_NO_MEMORY;
+    }
+    network_load_trained(*network);
+
+    Game game;
+    game.network = network;
+    game.board = opening_position();
+    draw_board(game.board, true, out);
+    out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
+           "using their position numbers\n"
+        << "If you want to move just one checker for both dice, use one number only\n"
+        << "Press any key to play some backgammon mortal!\n";
+    wait_for_key(console);
+
+    // The opening roll only decides who begins: rolled again while equal.
+    do {
+        roll_dice(game.die1, game.die2);
+    } while (game.die1 == game.die2);
+    game.side = game.die1 > game.die2 ? SIDE_X : SIDE_O;
+    out << (game.side == SIDE_X ? 'X' : 'O') << " plays first\n";
+
+    int result = 0;
+    for (;;) {
+        const TurnOutcome outcome = play_turn(game, console);
+        if (outcome == TurnOutcome::INPUT_ENDED) {
+            out.flush();
+            console.err << "backgammon: the input ended, so the game was abandoned\n";
+            network_destroy(network);
+            return EXIT_INPUT_ENDED;
+        }
+        if (outcome == TurnOutcome::MOVED) {
+            result = game_result(game.board);
+            if (result != 0) break;  // the side that just moved has won
+        }
+        game.side = game.side == SIDE_X ? SIDE_O : SIDE_X;
+    }
+
+    print_closing_lines(out, game.side, result);
+    wait_for_key(console);
+    network_destroy(network);
+    return EXIT_GAME_OVER;
+}

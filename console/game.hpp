@@ -1,0 +1,71 @@
+// The game driver: one game between the player (side O) and the computer
+// (side X), from the opening position to the announcement of the winner.
+//
+// The driver talks to the outside world only through a GameConsole, so that a
+// whole game can run inside a test with a fixed seed, scripted words and
+// captured output, while main() hands it the real console.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "ai/network.hpp"
+#include "console/terminal.hpp"
+#include "rules/movegen.hpp"
+#include "rules/types.hpp"
+
+// Exit status of a game played to its end.
+constexpr int EXIT_GAME_OVER = 0;
+// Exit status when the input ends (or fails) while the player is asked for a
+// move: the game is abandoned.
+constexpr int EXIT_INPUT_ENDED = 3;
+// Exit status when the memory for the network cannot be had.
+constexpr int EXIT_NO_MEMORY = 4;
+
+// Everything the game needs from outside: where words come from, where its
+// texts go, the seed, and the key presses. `context` is handed to the hooks.
+struct GameConsole {
+    std::istream& in;                  // the player's words
+    std::ostream& out;                 // every text and picture of the game
+    std::ostream& err;                 // the one line that says the game was abandoned
+    std::optional<std::int64_t> seed;  // none: seed from the calendar clock
+    // Waits for a key press (after the instructions, after each computer
+    // move, at the end). `out` is flushed before.
+    void (*wait_for_key)(void* context);
+    // When set, called each time the player is asked for a word, before it is
+    // read: a scripted player looks at the position and puts its answer into
+    // `in`. Not set on the real console.
+    void (*before_word)(void* context, const Board& board, int die1, int die2, int obliged);
+    void* context;
+};
+
+// The driver's state for the length of one game.
+struct Game {
+    Board board;
+    Network* network;  // owned by play_game; nullptr makes the computer use the reference evaluator
+    int side;          // SIDE_X or SIDE_O: the side to move
+    int die1;
+    int die2;
+    MoveValue moves[MOVE_LIST_CAPACITY];  // the computer's candidates, or the player's typed Move
+    char word[WORD_CAPACITY];             // the word the player typed last
+};
+
+enum class TurnOutcome {
+    LOST,         // no move was possible; nothing was applied or drawn
+    MOVED,        // a Move was applied and the board drawn
+    INPUT_ENDED,  // the input ended while the player was asked for a move
+};
+
+// Plays one turn of game.side: rolls the dice, finds or reads the Move,
+// applies it and draws the board. Does not pass the turn to the other side.
+TurnOutcome play_turn(Game& game, const GameConsole& console);
+
+// Writes the closing lines for `result` (game_result: +-1 single, +-2 double)
+// won by `winner`, the side that made the last Move.
+void print_closing_lines(std::ostream& out, int winner, int result);
+
+// Runs one whole game on `console` and returns the program's exit status:
+// EXIT_GAME_OVER, EXIT_INPUT_ENDED or EXIT_NO_MEMORY.
+int play_game(const GameConsole& console);

@@ -1,0 +1,498 @@
+#include "console/game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/display.hpp"
+#include "rules/board.hpp"
+#include "rules/dice.hpp"
+#include "tests/board_builder.hpp"
+#include "tests/game_script.hpp"
+
+namespace {
+
+using game_script::arrange_next_roll;
+using game_script::is_accepted_word;
+using game_script::legal_word;
+using game_script::read_picture;
+
+// What a key press leaves in a captured transcript, so that tests see where
+// the game waited.
+constexpr const char* KEY = "[key]";
+
+const std::string INSTRUCTIONS =
+    "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice using "
+    "their position numbers\nIf you want to move just one checker for both dice, use one number "
+    "only\nPress any key to play some backgammon mortal!\n";
+const std::string HELP_LINE =
+    "enter comma separated checker (O) positions in [1,24] to move with dice\n";
+const std::string BAR_HINT = "hit checkers must be moved first from position 0\n";
+const std::string LOST = "NO valid moves, lose turn!\n";
+const std::string ABANDONED = "backgammon: the input ended, so the game was abandoned\n";
+
+std::string picture(const Board& board) {
+    std::ostringstream out;
+    draw_board(board, false, out);
+    return out.str();
+}
+
+// The player of a scripted game: answers every request for a word with a word
+// the game accepts, and every fourth request first with one it must reject.
+struct ScriptedPlayer {
+    std::stringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::vector<std::string> words;  // every word given, in order
+    std::vector<bool> rejected;      // whether that word was meant to be rejected
+    std::vector<Board> boards;       // the board shown to the player at each request
+    bool last_was_rejected = false;
+};
+
+void note_key(void* context) {
+    static_cast<ScriptedPlayer*>(context)->out << KEY;
+}
+
+// A word that the game must reject in this position; `n` chooses the kind.
+std::string rejected_word(const Board& board, int n) {
+    switch (n % 6) {
+        case 0:
+            return "25";
+        case 1:
+            return "-1";
+        case 2:
+            return "1,2,3,4,5";
+        case 3:
+            return ",,,";
+        case 4:
+            return std::string(1000, '7');
+        default:
+            for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
+                if (board[point] >= 0) return std::to_string(point);  // no O checker there
+            }
+            return "26";
+    }
+}
+
+void answer(void* context, const Board& board, int die1, int die2, int obliged) {
+    ScriptedPlayer& player = *static_cast<ScriptedPlayer*>(context);
+    const int request = static_cast<int>(player.words.size());
+    const bool reject = !player.last_was_rejected && request % 4 == 3;
+    std::string word = reject ? rejected_word(board, request / 4)
+                              : legal_word(board, die1, die2, obliged, request * 13u + 5u);
+    if (reject) {
+        EXPECT_FALSE(is_accepted_word(board, die1, die2, obliged, word)) << word;
+    } else {
+        EXPECT_NE(word, "") << "no word found that the game accepts";
+    }
+    player.words.push_back(word);
+    player.rejected.push_back(reject);
+    player.boards.push_back(board);
+    player.last_was_rejected = reject;
+    player.in << word << (request % 2 == 0 ? "\n" : "  ");  // the next word follows on its line
+}
+
+GameConsole console_for(ScriptedPlayer& player, std::optional<std::int64_t> seed) {
+    return GameConsole{player.in, player.out, player.err, seed, note_key, answer, &player};
+}
+
+// Takes `expected` at `at` in `text`, or fails showing where the text differs.
+void expect_text(const std::string& text, std::size_t& at, const std::string& expected) {
+    ASSERT_EQ(text.substr(at, expected.size()), expected) << "at offset " << at;
+    at += expected.size();
+}
+
+// The dice of a game from `seed`, drawn in the game's order: the network's
+// 9,292 random weights first, then the opening roll until the dice differ,
+// then one roll per turn.
+struct DiceReplay {
+    explicit DiceReplay(std::int64_t seed) {
+        seed_random_from(seed);
+        for (int i = 0; i < 199 * 46 + 46 * 3; ++i)
+            random_next();
+    }
+    std::string roll(int& die1, int& die2) {
+        roll_dice(die1, die2);
+        return "roll dice " + std::to_string(die1) + ":" + std::to_string(die2);
+    }
+};
+
+struct Coverage {
+    int games = 0;
+    int rejections = 0;
+    int bar_hints = 0;
+    int lost_turns_x = 0;
+    int lost_turns_o = 0;
+    int checkers_hit = 0;
+    int boards_with_bear_off = 0;
+    int double_wins = 0;
+};
+
+// Walks through the transcript of a whole game from `seed` and checks its
+// structure text by text: the opening, every turn of both sides with the dice
+// the generator gives, every Move drawn and legal, fifteen checkers a side and
+// one side per point after every Move, and the closing lines.
+void check_transcript(const std::string& text, std::int64_t seed, const ScriptedPlayer& player,
+                      Coverage& seen) {
+    std::size_t at = 0;
+    Board board;
+    ASSERT_TRUE(read_picture(text, at, board));
+    ASSERT_EQ(board, opening_position());
+    ASSERT_NO_FATAL_FAILURE(expect_text(text, at, INSTRUCTIONS + KEY));
+
+    DiceReplay dice(seed);
+    int die1 = 0, die2 = 0;
+    do
+        dice.roll(die1, die2);
+    while (die1 == die2);
+    int side = die1 > die2 ? SIDE_X : SIDE_O;
+    ASSERT_NO_FATAL_FAILURE(
+        expect_text(text, at, side == SIDE_X ? "X plays first\n" : "O plays first\n"));
+
+    std::size_t request = 0;
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    for (int turn = 0;; ++turn) {
+        ASSERT_LT(turn, 5000) << "the game does not end";
+        const std::string roll = dice.roll(die1, die2);
+        Board next;
+        if (side == SIDE_X) {
+            const int options = generate_moves(board, die1, die2, SIDE_X, list);
+            ASSERT_NO_FATAL_FAILURE(expect_text(
+                text, at, roll + " gives " + std::to_string(options) + " options for AI(X): "));
+            if (options == 0) {
+                ASSERT_NO_FATAL_FAILURE(expect_text(text, at, LOST));
+                ++seen.lost_turns_x;
+                side = SIDE_O;
+                continue;
+            }
+            const std::size_t end = text.find(" (press a key)\n", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string starts = text.substr(at, end - at);
+            at = end;
+            ASSERT_NO_FATAL_FAILURE(expect_text(text, at, std::string(" (press a key)\n") + KEY));
+            ASSERT_TRUE(read_picture(text, at, next)) << "at offset " << at;
+            // The shown Move is one of the candidates, and the picture shows it played.
+            int stride = 0;
+            while (list[stride] != MOVE_END)
+                ++stride;
+            ++stride;
+            bool found = false;
+            for (int i = 0; i < options && !found; ++i) {
+                const MoveValue* move = list.data() + i * stride;
+                std::string shown;
+                for (const MoveValue* step = move; *step != MOVE_END; step += 2) {
+                    shown += std::to_string(step[0]) + ",";
+                }
+                Board played = board;
+                apply_move(played, move);
+                found = shown == starts && played == next;
+            }
+            ASSERT_TRUE(found) << "the computer's Move " << starts << " is not a legal one";
+        } else {
+            const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+            if (obliged == 0) {
+                ASSERT_NO_FATAL_FAILURE(
+                    expect_text(text, at, roll + " (0 possible moves): " + LOST));
+                ++seen.lost_turns_o;
+                side = SIDE_X;
+                continue;
+            }
+            for (;;) {
+                ASSERT_NO_FATAL_FAILURE(expect_text(
+                    text, at, roll + " specify " + std::to_string(obliged) + " moves: "));
+                ASSERT_LT(request, player.words.size());
+                ASSERT_EQ(player.boards[request], board) << "the player saw another board";
+                const std::string& word = player.words[request];
+                if (!player.rejected[request++]) {
+                    ASSERT_TRUE(read_picture(text, at, next)) << "at offset " << at;
+                    MoveValue move[MAX_MOVE_VALUES];
+                    ASSERT_TRUE(build_typed_move(word.c_str(), obliged, die1, move));
+                    ASSERT_EQ(check_player_move(board, die1, die2, SIDE_O, move), 1);
+                    Board played = board;
+                    apply_move(played, move);
+                    ASSERT_EQ(played, next) << "the picture does not show " << word << " played";
+                    break;
+                }
+                ASSERT_NO_FATAL_FAILURE(expect_text(text, at, HELP_LINE));
+                ++seen.rejections;
+                if (board[O_BAR] != 0) {
+                    ASSERT_NO_FATAL_FAILURE(expect_text(text, at, BAR_HINT));
+                    ++seen.bar_hints;
+                }
+            }
+        }
+        ASSERT_TRUE(is_legal_board(next)) << "after turn " << turn;
+        if (next[X_BAR] > board[X_BAR] || next[O_BAR] < board[O_BAR]) ++seen.checkers_hit;
+        if (next[X_OFF] != 0 || next[O_OFF] != 0) ++seen.boards_with_bear_off;
+        board = next;
+        const int result = game_result(board);
+        if (result != 0) {
+            const bool double_win = result == 2 || result == -2;
+            ASSERT_EQ(result > 0, side == SIDE_X) << "the winner is the side that moved last";
+            const std::string winner = side == SIDE_X ? "AI(X)" : "YOU(O)";
+            ASSERT_NO_FATAL_FAILURE(expect_text(text, at,
+                                                "*** " + winner + " " +
+                                                    (double_win ? "double " : "") +
+                                                    "win! \n********************\n\n" + KEY));
+            EXPECT_EQ(at, text.size()) << "nothing follows the closing lines";
+            EXPECT_EQ(request, player.words.size()) << "every word was read";
+            seen.double_wins += double_win ? 1 : 0;
+            ++seen.games;
+            return;
+        }
+        side = side == SIDE_X ? SIDE_O : SIDE_X;
+    }
+}
+
+TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
+    // Given several fixed seeds and a player who sometimes types rejected words
+    Coverage seen;
+    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        ScriptedPlayer player;
+
+        // When a whole game is played
+        const int status = play_game(console_for(player, seed));
+
+        // Then it ends normally, with exactly the expected transcript
+        ASSERT_EQ(status, EXIT_GAME_OVER) << player.err.str();
+        EXPECT_EQ(player.err.str(), "");
+        ASSERT_NO_FATAL_FAILURE(check_transcript(player.out.str(), seed, player, seen));
+    }
+    // Then the games went through the situations that matter
+    EXPECT_EQ(seen.games, 12);
+    EXPECT_GT(seen.rejections, 0);
+    EXPECT_GT(seen.checkers_hit, 0);
+    EXPECT_GT(seen.bar_hints, 0);
+    EXPECT_GT(seen.boards_with_bear_off, 0);
+    EXPECT_GT(seen.double_wins, 0);
+}
+
+struct OpeningCase {
+    const char* name;
+    int die1;
+    int die2;
+    const char* first;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OpeningRoll : public testing::TestWithParam<OpeningCase> {};
+
+TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
+    // Given a seed whose opening roll is a double, followed by the case's dice
+    const OpeningCase& c = GetParam();
+    std::int64_t seed = 1;
+    int die1 = 0, die2 = 0;
+    for (;; ++seed) {
+        DiceReplay dice(seed);
+        dice.roll(die1, die2);
+        if (die1 != die2) continue;
+        dice.roll(die1, die2);
+        if (die1 == c.die1 && die2 == c.die2) break;
+    }
+    DiceReplay dice(seed);
+    dice.roll(die1, die2);
+    dice.roll(die1, die2);
+    const std::string first_turn = dice.roll(die1, die2);
+
+    // When the game starts, with no word to read
+    ScriptedPlayer player;
+    const GameConsole console{player.in, player.out, player.err, seed, note_key, nullptr, &player};
+    play_game(console);
+
+    // Then only the side that begins is announced, and the first turn rolls anew
+    const std::string expected =
+        picture(opening_position()) + INSTRUCTIONS + KEY + c.first + " plays first\n" + first_turn;
+    EXPECT_EQ(player.out.str().substr(0, expected.size()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpeningRoll,
+                         testing::Values(OpeningCase{"HigherFirstDieLetsXBegin", 5, 2, "X"},
+                                         OpeningCase{"HigherSecondDieLetsOBegin", 2, 5, "O"}));
+
+TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
+    // Given a game whose input ends after one rejected word
+    ScriptedPlayer player;
+    player.in << "25\n";
+    const GameConsole console{player.in, player.out, player.err, 7, note_key, nullptr, &player};
+
+    // When it is played
+    const int status = play_game(console);
+
+    // Then it stops at the next request with the documented status and one line on the error stream
+    EXPECT_EQ(status, EXIT_INPUT_ENDED);
+    EXPECT_EQ(player.err.str(), ABANDONED);
+    const std::string text = player.out.str();
+    EXPECT_EQ(text.find("backgammon:"), std::string::npos)
+        << "standard output keeps the game's texts";
+    const std::size_t first = text.find(" moves: ");
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = text.find(" moves: ", first + 1);
+    ASSERT_NE(second, std::string::npos) << "the rejected word is answered by a new request";
+    EXPECT_EQ(text.substr(first + 8, HELP_LINE.size()), HELP_LINE);
+    EXPECT_EQ(second + 8, text.size()) << "nothing follows the last request";
+}
+
+struct ClosingCase {
+    const char* name;
+    int winner;
+    int result;
+    const char* lines;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ClosingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ClosingLines : public testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingLines, NameTheWinnerAndTheKindOfWin) {
+    std::ostringstream out;
+    print_closing_lines(out, GetParam().winner, GetParam().result);
+    EXPECT_EQ(out.str(), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosingLines,
+    testing::Values(
+        ClosingCase{"ComputerSingle", SIDE_X, 1, "*** AI(X) win! \n********************\n\n"},
+        ClosingCase{"ComputerDouble", SIDE_X, 2,
+                    "*** AI(X) double win! \n********************\n\n"},
+        ClosingCase{"PlayerSingle", SIDE_O, -1, "*** YOU(O) win! \n********************\n\n"},
+        ClosingCase{"PlayerDouble", SIDE_O, -2,
+                    "*** YOU(O) double win! \n********************\n\n"}));
+
+// One turn on a chosen board with chosen dice; the computer scores with the
+// reference evaluator, as no network is given.
+class PlayTurn : public testing::Test {
+  protected:
+    PlayTurn() : game(std::make_unique<Game>()) { game->network = nullptr; }
+
+    // Plays one turn of `side` from `board` with the roll `die1`, `die2`.
+    TurnOutcome play(int side, const Board& board, int die1, int die2) {
+        game->board = board;
+        game->side = side;
+        arrange_next_roll(die1, die2);
+        const GameConsole console{player.in, player.out, player.err, 1, note_key, nullptr, &player};
+        return play_turn(*game, console);
+    }
+
+    ScriptedPlayer player;
+    std::unique_ptr<Game> game;
+};
+
+TEST_F(PlayTurn, ComputerWithoutAMoveLosesItsTurnWithoutAKeyOrAPicture) {
+    // Given an X checker on the bar and O holding every point of its home board
+    const Board board = board_with(
+        {{X_BAR, 1}, {6, 14}, {19, -2}, {20, -2}, {21, -2}, {22, -2}, {23, -2}, {24, -2}, {1, -3}});
+    // When X rolls 6:5
+    EXPECT_EQ(play(SIDE_X, board, 6, 5), TurnOutcome::LOST);
+    // Then the turn is lost with the exact text, and nothing changes
+    EXPECT_EQ(player.out.str(), "roll dice 6:5 gives 0 options for AI(X): " + LOST);
+    EXPECT_EQ(game->board, board);
+}
+
+TEST_F(PlayTurn, PlayerWithoutAMoveLosesTheTurnWithoutReadingAWord) {
+    // Given an O checker on the bar and X holding every point of its home board
+    const Board board = board_with(
+        {{O_BAR, -1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {13, 3}, {19, -14}});
+    player.in << "19\n";
+    // When O rolls 6:5
+    EXPECT_EQ(play(SIDE_O, board, 6, 5), TurnOutcome::LOST);
+    // Then the turn is lost with the exact text, and the input is left unread
+    EXPECT_EQ(player.out.str(), "roll dice 6:5 (0 possible moves): " + LOST);
+    EXPECT_EQ(game->board, board);
+    EXPECT_EQ(player.in.tellg(), 0);
+}
+
+struct ComputerCase {
+    const char* name;
+    Board board;
+    int die1;
+    int die2;
+    const char* starts;
+    Board after;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const ComputerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ComputerTurn : public PlayTurn, public testing::WithParamInterface<ComputerCase> {};
+
+TEST_P(ComputerTurn, ShowsTheStartsWaitsForAKeyAndDrawsTheBoard) {
+    // Given a position where X has exactly one Move for the roll
+    const ComputerCase& c = GetParam();
+    // When X plays its turn
+    EXPECT_EQ(play(SIDE_X, c.board, c.die1, c.die2), TurnOutcome::MOVED);
+    // Then the starts are shown, a key awaited, and the new board drawn
+    EXPECT_EQ(player.out.str(), "roll dice " + std::to_string(c.die1) + ":" +
+                                    std::to_string(c.die2) + " gives 1 options for AI(X): " +
+                                    c.starts + " (press a key)\n" + KEY + picture(c.after));
+    EXPECT_EQ(game->board, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ComputerTurn,
+    testing::Values(
+        // Point 10 is closed, so the checker on 13 must go 13, 8, 5.
+        ComputerCase{"OneCheckerPlaysBothDice",
+                     board_with({{13, 1}, {X_OFF, 14}, {10, -2}, {20, -13}}), 5, 3, "13,8,",
+                     board_with({{5, 1}, {X_OFF, 14}, {10, -2}, {20, -13}})},
+        // Point 19 is closed: the checker enters with the 5 and plays the 6 on.
+        ComputerCase{"AnEnteringCheckerShowsAs25",
+                     board_with({{X_BAR, 1}, {X_OFF, 14}, {19, -2}, {O_OFF, -13}}), 6, 5, "25,20,",
+                     board_with({{14, 1}, {X_OFF, 14}, {19, -2}, {O_OFF, -13}})}));
+
+TEST_F(PlayTurn, PlayerIsAskedAgainWithTheSameRollUntilTheMoveIsLegal) {
+    // Given the opening position, the roll 3:5 and three words of which only the last is legal
+    player.in << "1,12,17\n13 " << std::string(1000, '1') << "\n12,17\n";
+    // When O plays its turn
+    EXPECT_EQ(play(SIDE_O, opening_position(), 3, 5), TurnOutcome::MOVED);
+    // Then each rejected word gets one help line, and the legal one is played and drawn
+    const std::string prompt = "roll dice 3:5 specify 2 moves: ";
+    Board after = opening_position();
+    after[12] = -4;
+    after[15] = -1;
+    after[17] = -2;
+    after[22] = -1;
+    EXPECT_EQ(player.out.str(), prompt + HELP_LINE + prompt + HELP_LINE + prompt + HELP_LINE +
+                                    prompt + picture(after));
+    EXPECT_EQ(game->board, after);
+}
+
+TEST_F(PlayTurn, PlayerWithACheckerOnTheBarIsRemindedToEnterItFirst) {
+    // Given an O checker on the bar, the roll 3:5, and a word that leaves it there
+    Board board = opening_position();
+    board[1] = -1;
+    board[O_BAR] = -1;
+    player.in << "12\n0,12\n";
+    // When O plays its turn
+    EXPECT_EQ(play(SIDE_O, board, 3, 5), TurnOutcome::MOVED);
+    // Then the rejection carries the bar hint, and "0" enters the checker
+    const std::string prompt = "roll dice 3:5 specify 2 moves: ";
+    Board after = board;
+    after[O_BAR] = 0;
+    after[3] = -1;
+    after[12] = -4;
+    after[17] = -4;
+    EXPECT_EQ(player.out.str(), prompt + HELP_LINE + BAR_HINT + prompt + picture(after));
+}
+
+TEST_F(PlayTurn, PlayerTurnReportsTheEndOfTheInput) {
+    player.in << "   \n";
+    EXPECT_EQ(play(SIDE_O, opening_position(), 3, 5), TurnOutcome::INPUT_ENDED);
+    EXPECT_EQ(player.out.str(), "roll dice 3:5 specify 2 moves: ");
+    EXPECT_EQ(game->board, opening_position());
+}
+
+}  // namespace

@@ -1,0 +1,371 @@
+// The real program, run as a child process: with its input and output on
+// pipes, as a script would run it, and on a pseudo-terminal, as a player
+// would, pressing keys, typing moves and interrupting it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/game.hpp"
+#include "tests/game_script.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Every wait on the child gives up after this long, so that a fault shows as
+// a failure and never as a hung test.
+constexpr auto TIMEOUT = std::chrono::seconds(60);
+
+const std::string CLOSING_TAIL = "win! \n********************\n\n";
+const std::string ABANDONED = "backgammon: the input ended, so the game was abandoned\n";
+
+// The running program and our ends of its standard streams.
+struct Child {
+    pid_t pid = -1;
+    int input = -1;     // we write the player's keys and words here
+    int output = -1;    // the program's standard output (and, on a terminal, all of it)
+    int errors = -1;    // its standard error, when on a pipe
+    int terminal = -1;  // our descriptor of the pseudo-terminal's program side, or -1
+    int status = -1;    // the wait status once it has ended
+    std::string text;   // everything read from `output`, line ends as "\n"
+    std::string error_text;
+};
+
+[[noreturn]] void run_program() {
+    execl(BACKGAMMON_EXECUTABLE, BACKGAMMON_EXECUTABLE, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+// Starts the program with standard input, output and error on pipes.
+Child start_on_pipes() {
+    int in[2], out[2], err[2];
+    Child child;
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        run_program();
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    child.input = in[1];
+    child.output = out[0];
+    child.errors = err[0];
+    return child;
+}
+
+// Starts the program in a new session whose controlling terminal is a new
+// pseudo-terminal, as a player's terminal window would.
+Child start_on_terminal() {
+    Child child;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return child;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) return child;
+    child.pid = fork();
+    if (child.pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        dup2(slave, STDERR_FILENO);
+        close(master);
+        close(slave);
+        run_program();
+    }
+    child.input = master;
+    child.output = master;
+    child.terminal = slave;
+    return child;
+}
+
+enum class ReadResult { DATA, NOTHING_YET, END };
+
+// Appends what `fd` has to offer within `wait_ms`.
+ReadResult read_some(int fd, std::string& text, int wait_ms) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, wait_ms) <= 0) return ReadResult::NOTHING_YET;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return ReadResult::END;
+    for (ssize_t i = 0; i < got; ++i) {
+        if (buffer[i] != '\r') text += buffer[i];  // a terminal ends lines with "\r\n"
+    }
+    return ReadResult::DATA;
+}
+
+// Appends everything that `fd` holds right now.
+void drain(int fd, std::string& text) {
+    while (read_some(fd, text, 0) == ReadResult::DATA) {
+    }
+}
+
+// Whether the program has ended; records its status.
+bool has_ended(Child& child) {
+    if (child.status != -1) return true;
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) != child.pid) return false;
+    child.status = status;
+    return true;
+}
+
+// Reads the program's output until `done` holds for it, the program ends, or
+// the time is up. Returns whether `done` was reached.
+template <typename Done>
+bool read_until(Child& child, Done done) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    for (;;) {
+        if (done(child.text)) return true;
+        if (Clock::now() > deadline) return false;
+        if (read_some(child.output, child.text, 20) == ReadResult::END) return done(child.text);
+        // A terminal whose other side we hold open never reports its end.
+        if (child.terminal >= 0 && has_ended(child)) {
+            drain(child.output, child.text);
+            return done(child.text);
+        }
+    }
+}
+
+// Waits for the program to end, ending it when the time is up, and reads
+// what it wrote.
+void finish(Child& child) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    while (!has_ended(child)) {
+        if (Clock::now() > deadline) {
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &child.status, 0);
+            ADD_FAILURE() << "the program did not end";
+            break;
+        }
+        read_some(child.output, child.text, 20);
+    }
+    drain(child.output, child.text);
+    if (child.errors >= 0) drain(child.errors, child.error_text);
+}
+
+// Closes our ends of the program's streams and of its terminal.
+void release(Child& child) {
+    for (int fd : {child.input, child.errors, child.terminal}) {
+        if (fd >= 0) close(fd);
+    }
+    if (child.output >= 0 && child.output != child.input) close(child.output);
+}
+
+// Waits until the program has the terminal without echo (it is waiting for a key).
+bool wait_for_no_echo(const Child& child) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    termios settings;
+    while (Clock::now() < deadline) {
+        if (tcgetattr(child.terminal, &settings) == 0 && (settings.c_lflag & ECHO) == 0) {
+            return true;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+void send(const Child& child, const std::string& keys) {
+    ASSERT_EQ(write(child.input, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+// Where a played game may be stopped.
+enum class StopAt { END, FIRST_KEY, FIRST_WORD };
+
+// Plays the game on `child` as a player would: presses a key whenever one is
+// asked for on a terminal and answers every request for a move with a word
+// the game accepts, the first one with a word of 1,000 characters. Returns
+// when `stop` is reached (with the program waiting there) or the program ends.
+void play(Child& child, StopAt stop) {
+    const std::string key_requests[] = {"Press any key to play some backgammon mortal!\n",
+                                        " (press a key)\n", CLOSING_TAIL};
+    std::size_t handled = 0;
+    int requests = 0;
+    for (;;) {
+        // The next request after what was handled: a key or a word.
+        std::size_t key_at = std::string::npos, key_end = 0;
+        std::size_t word_at = std::string::npos;
+        const bool found = read_until(child, [&](const std::string& text) {
+            key_at = std::string::npos;
+            for (const std::string& request : key_requests) {
+                const std::size_t at = text.find(request, handled);
+                if (at < key_at) {
+                    key_at = at;
+                    key_end = at + request.size();
+                }
+            }
+            word_at = text.find(" moves: ", handled);
+            return key_at != std::string::npos || word_at != std::string::npos;
+        });
+        if (!found) return;  // the program has ended
+        if (key_at < word_at) {
+            handled = key_end;
+            if (child.terminal < 0) continue;  // on a pipe nobody waits for a key
+            ASSERT_TRUE(wait_for_no_echo(child)) << "no key wait after " << child.text;
+            if (stop == StopAt::FIRST_KEY) return;
+            send(child, "k");
+            continue;
+        }
+        handled = word_at + 8;
+        if (stop == StopAt::FIRST_WORD) return;
+        // "roll dice %d:%d specify %d moves: " below the latest picture.
+        const std::size_t roll = child.text.rfind("roll dice ", word_at);
+        ASSERT_NE(roll, std::string::npos);
+        int die1 = 0, die2 = 0, obliged = 0;
+        ASSERT_EQ(std::sscanf(child.text.c_str() + roll, "roll dice %d:%d specify %d", &die1, &die2,
+                              &obliged),
+                  3);
+        std::size_t picture_at = child.text.rfind(game_script::PICTURE_START, roll);
+        ASSERT_NE(picture_at, std::string::npos);
+        Board board;
+        ASSERT_TRUE(game_script::read_picture(child.text, picture_at, board));
+        const std::string word =
+            requests++ == 0 ? std::string(1000, '5')
+                            : game_script::legal_word(board, die1, die2, obliged, requests);
+        ASSERT_NE(word, "");
+        send(child, word + "\n");
+    }
+}
+
+class RealProgram : public testing::Test {
+  protected:
+    void SetUp() override { previous_sigpipe = signal(SIGPIPE, SIG_IGN); }
+    void TearDown() override { signal(SIGPIPE, previous_sigpipe); }
+    void (*previous_sigpipe)(int) = SIG_DFL;
+};
+
+TEST_F(RealProgram, PlaysAWholeGameFromAPipedScript) {
+    // Given the program with its input on a pipe
+    Child child = start_on_pipes();
+    ASSERT_GT(child.pid, 0);
+
+    // When a script answers every request for a move
+    play(child, StopAt::END);
+    finish(child);
+
+    // Then the game ends normally with the closing lines, and nothing on the error stream
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    EXPECT_EQ(child.error_text, "");
+    EXPECT_EQ(child.text.rfind("YOU(O): coll=0, hit=0\n", 0), 0u) << "no clearing into a pipe";
+    const std::size_t long_word = child.text.find(" moves: ");
+    ASSERT_NE(long_word, std::string::npos);
+    EXPECT_EQ(child.text.substr(long_word + 8, 10), "enter comm") << "the long word is rejected";
+    ASSERT_GE(child.text.size(), CLOSING_TAIL.size());
+    EXPECT_EQ(child.text.substr(child.text.size() - CLOSING_TAIL.size()), CLOSING_TAIL);
+    release(child);
+}
+
+TEST_F(RealProgram, AbandonsTheGameWhenItsInputEnds) {
+    // Given the program whose input ends at once
+    Child child = start_on_pipes();
+    ASSERT_GT(child.pid, 0);
+    close(child.input);
+    child.input = -1;
+
+    // When it runs
+    finish(child);
+
+    // Then it stops at the first request with the documented status and says why on standard error
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_INPUT_ENDED);
+    EXPECT_EQ(child.error_text, ABANDONED);
+    EXPECT_EQ(child.text.find(" moves: "), child.text.size() - 8) << "one request, at the end";
+    release(child);
+}
+
+// Whether the terminal is back in the settings that a shell expects.
+void expect_terminal_restored(const Child& child, const termios& before) {
+    termios after;
+    ASSERT_EQ(tcgetattr(child.terminal, &after), 0);
+    EXPECT_NE(after.c_lflag & ECHO, 0u) << "echo is off";
+    EXPECT_NE(after.c_lflag & ICANON, 0u) << "line editing is off";
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(after.c_cc[VTIME], before.c_cc[VTIME]);
+}
+
+TEST_F(RealProgram, PlaysAWholeGameOnATerminalAndRestoresIt) {
+    // Given the program on a pseudo-terminal
+    Child child = start_on_terminal();
+    ASSERT_GT(child.pid, 0);
+    termios before;
+    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+
+    // When a player presses the keys and types the moves to the end
+    play(child, StopAt::END);
+    finish(child);
+
+    // Then the game ends normally and the terminal echoes again
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    const std::string clear = "\x1b[2J\x1b[H";
+    ASSERT_NE(child.text.find(clear), std::string::npos) << "the screen is cleared";
+    EXPECT_EQ(child.text.find(clear), child.text.rfind(clear)) << "and only once";
+    EXPECT_EQ(child.text.find(clear) + clear.size(), child.text.find(game_script::PICTURE_START))
+        << "just before the first picture";
+    EXPECT_NE(child.text.find(CLOSING_TAIL), std::string::npos);
+    expect_terminal_restored(child, before);
+    release(child);
+}
+
+struct InterruptCase {
+    const char* name;
+    StopAt where;
+    const char* keys;  // typed on the terminal; none: SIGTERM is sent instead
+    int signal;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const InterruptCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptedProgram : public RealProgram, public testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
+    // Given the program on a pseudo-terminal, waiting at a prompt
+    const InterruptCase& c = GetParam();
+    Child child = start_on_terminal();
+    ASSERT_GT(child.pid, 0);
+    termios before;
+    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    play(child, c.where);
+
+    // When it is interrupted
+    if (c.keys != nullptr) {
+        send(child, c.keys);
+    } else {
+        kill(child.pid, SIGTERM);
+    }
+    finish(child);
+
+    // Then the signal ends it and the terminal echoes again
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
+    EXPECT_EQ(WTERMSIG(child.status), c.signal);
+    expect_terminal_restored(child, before);
+    release(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptedProgram,
+    testing::Values(InterruptCase{"CtrlCAtAKeyWait", StopAt::FIRST_KEY, "\x03", SIGINT},
+                    InterruptCase{"SigtermAtAKeyWait", StopAt::FIRST_KEY, nullptr, SIGTERM},
+                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}));
+
+}  // namespace
