@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ai/network.hpp"
@@ -30,14 +31,15 @@ TEST(TrainedWeights, AreTheValuesOfTheWeightFiles) {
 
 TEST(TrainedWeights, BeatTheReferenceEvaluatorClearly) {
     // Given the game's network with the trained weights on side X
-    Network* network = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
+    const std::unique_ptr<Network, void (*)(Network*)> network(
+        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f), network_destroy);
     ASSERT_NE(network, nullptr);
-    network_load_trained(*network);
+    ASSERT_TRUE(network_load_trained(*network));
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
 
     // When it plays a fixed series of games against the reference evaluator
-    const MatchResult match = play_match(network, nullptr, 200, 20261212, false, list, [](long) {});
-    network_destroy(network);
+    const MatchResult match =
+        play_match(network.get(), nullptr, 200, 20261212, false, list, [](long) {});
 
     // Then it wins well over half of them and scores points on average; a
     // network with swapped outputs or unloaded weights loses most games
