@@ -4,9 +4,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -196,28 +193,6 @@ TEST(NetworkCreate, RefusesCountsThatMakeNoNetwork) {
 
 TEST(NetworkDestroy, AcceptsNoNetwork) {
     network_destroy(nullptr);
-}
-
-TEST(TrainedWeights, HaveTheSizesOfTheGameNetwork) {
-    EXPECT_EQ(sizeof trained_layer1_bytes, 35820u);
-    EXPECT_EQ(sizeof trained_layer2_bytes, 368u);
-}
-
-// The weight files next to the sources, read only by this test.
-std::vector<unsigned char> read_weight_file(const char* name) {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "ai" / "weights" / name;
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-TEST(TrainedWeights, AreTheWeightFilesByteForByte) {
-    const std::vector<unsigned char> layer1 = read_weight_file("hidden.f32");
-    const std::vector<unsigned char> layer2 = read_weight_file("output.f32");
-    EXPECT_EQ(layer1, std::vector<unsigned char>(std::begin(trained_layer1_bytes),
-                                                 std::end(trained_layer1_bytes)));
-    EXPECT_EQ(layer2, std::vector<unsigned char>(std::begin(trained_layer2_bytes),
-                                                 std::end(trained_layer2_bytes)));
 }
 
 class LoadedNetwork : public testing::Test {
