@@ -111,17 +111,7 @@ int main(int argc, char** argv) {
     print_tally("player A as side X", match.plain);
     if (duplicate) {
         print_tally("duplicates, player A as side O", match.swapped);
-        MatchTally both = match.plain;
-        const MatchTally& s = match.swapped;
-        both.games += s.games;
-        both.wins += s.wins;
-        both.double_wins += s.double_wins;
-        both.losses += s.losses;
-        both.double_losses += s.double_losses;
-        both.undecided += s.undecided;
-        both.points += s.points;
-        both.points_squared += s.points_squared;
-        print_tally("both together", both);
+        print_tally("both together", combine_tallies(match.plain, match.swapped));
     }
     const long played = duplicate ? 2 * games : games;
     std::printf("%ld games in %.1f s: %.1f games/s\n", played, seconds,

@@ -24,6 +24,19 @@ void tally_game(MatchTally& tally, int result) {
     tally.points_squared += result * result;
 }
 
+MatchTally combine_tallies(const MatchTally& a, const MatchTally& b) {
+    MatchTally both = a;
+    both.games += b.games;
+    both.wins += b.wins;
+    both.double_wins += b.double_wins;
+    both.losses += b.losses;
+    both.double_losses += b.double_losses;
+    both.undecided += b.undecided;
+    both.points += b.points;
+    both.points_squared += b.points_squared;
+    return both;
+}
+
 double win_percent(const MatchTally& tally) {
     return tally.games == 0 ? 0.0 : 100.0 * static_cast<double>(tally.wins) / tally.games;
 }

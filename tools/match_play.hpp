@@ -66,6 +66,9 @@ struct MatchTally {
 // Adds one game's result, seen from player A, to `tally`.
 void tally_game(MatchTally& tally, int result);
 
+// The totals of `a` and `b` together (plain and duplicate games, say).
+MatchTally combine_tallies(const MatchTally& a, const MatchTally& b);
+
 // Win percentage of player A and its standard error, in percent.
 double win_percent(const MatchTally& tally);
 double win_percent_error(const MatchTally& tally);

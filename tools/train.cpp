@@ -612,16 +612,8 @@ void check(Trainer& trainer, const char* label) {
     const double match_seconds = seconds_since(match_start);
     random_state = saved_state;
     network_destroy(network);
-    MatchTally t = match.plain;
-    const MatchTally& s = match.swapped;
-    const double ppg_x = points_per_game(t), ppg_o = points_per_game(s);
-    t.games += s.games;
-    t.wins += s.wins;
-    t.double_wins += s.double_wins;
-    t.losses += s.losses;
-    t.double_losses += s.double_losses;
-    t.points += s.points;
-    t.points_squared += s.points_squared;
+    const double ppg_x = points_per_game(match.plain), ppg_o = points_per_game(match.swapped);
+    const MatchTally t = combine_tallies(match.plain, match.swapped);
     // A network trained against the reference evaluator learns side X only,
     // the game's side, and is judged by those games alone.
     const double ppg = trainer.options.versus_reference ? ppg_x : points_per_game(t);
