@@ -97,6 +97,31 @@ void restore_terminal_and_reraise(int signal_number) {
     raise(signal_number);
 }
 
+// The key wait's own settings, taken back when a stopped program continues,
+// and the handler that looks after Ctrl-Z (SIGTSTP) during the wait.
+termios waiting_settings;
+struct sigaction suspend_guard;
+
+// Ctrl-Z at the key wait: the terminal gets the player's settings back while
+// the program is stopped, and the wait takes its own again when the program
+// continues. Uses async-signal-safe calls only.
+void suspend_with_terminal_restored(int) {
+    const int saved_errno = errno;
+    if (settings_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    sigemptyset(&default_action.sa_mask);
+    sigaction(SIGTSTP, &default_action, nullptr);
+    sigset_t stop_signal;
+    sigemptyset(&stop_signal);
+    sigaddset(&stop_signal, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr);
+    raise(SIGTSTP);  // the program stops here until it is continued
+    sigaction(SIGTSTP, &suspend_guard, nullptr);
+    if (settings_changed) tcsetattr(STDIN_FILENO, TCSANOW, &waiting_settings);
+    errno = saved_errno;
+}
+
 // Reads what is already waiting of a key that sends several bytes (an
 // escape sequence), so that its tail is not taken for typed text.
 void drain_pending_bytes() {
@@ -132,10 +157,20 @@ void wait_for_key_press() {
         guarded[i] = sigaction(GUARDED_SIGNALS[i], &guard, nullptr) == 0;
     }
 
+    suspend_guard = guard;
+    suspend_guard.sa_handler = suspend_with_terminal_restored;
+    struct sigaction previous_suspend;
+    bool suspend_guarded = false;
+    if (sigaction(SIGTSTP, nullptr, &previous_suspend) == 0 &&
+        previous_suspend.sa_handler != SIG_IGN) {
+        suspend_guarded = sigaction(SIGTSTP, &suspend_guard, nullptr) == 0;
+    }
+
     // One byte at a time, without echo; Ctrl-C still raises SIGINT.
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
+    waiting_settings = settings;
     settings_changed = 1;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0) {
         unsigned char key = 0;
@@ -151,6 +186,7 @@ void wait_for_key_press() {
     for (int i = 0; i < GUARDED_SIGNAL_COUNT; ++i) {
         if (guarded[i]) sigaction(GUARDED_SIGNALS[i], &previous[i], nullptr);
     }
+    if (suspend_guarded) sigaction(SIGTSTP, &previous_suspend, nullptr);
 }
 
 #endif

@@ -69,9 +69,18 @@ Child start_on_pipes() {
     return child;
 }
 
-// Starts the program in a new session whose controlling terminal is a new
-// pseudo-terminal, as a player's terminal window would.
-Child start_on_terminal() {
+// How the program sits on its terminal.
+enum class Job {
+    // A new session whose controlling terminal is the pseudo-terminal, as in
+    // a player's terminal window.
+    SESSION_LEADER,
+    // A process group of its own in our session, as a shell's job: unlike a
+    // session leader's group, it can be stopped (Ctrl-Z) and continued.
+    STOPPABLE,
+};
+
+// Starts the program with a new pseudo-terminal as its standard streams.
+Child start_on_terminal(Job job = Job::SESSION_LEADER) {
     Child child;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return child;
@@ -79,8 +88,12 @@ Child start_on_terminal() {
     if (slave < 0) return child;
     child.pid = fork();
     if (child.pid == 0) {
-        setsid();
-        ioctl(slave, TIOCSCTTY, 0);
+        if (job == Job::SESSION_LEADER) {
+            setsid();
+            ioctl(slave, TIOCSCTTY, 0);
+        } else {
+            setpgid(0, 0);
+        }
         dup2(slave, STDIN_FILENO);
         dup2(slave, STDOUT_FILENO);
         dup2(slave, STDERR_FILENO);
@@ -367,5 +380,49 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(InterruptCase{"CtrlCAtAKeyWait", StopAt::FIRST_KEY, "\x03", SIGINT},
                     InterruptCase{"SigtermAtAKeyWait", StopAt::FIRST_KEY, nullptr, SIGTERM},
                     InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}));
+
+// Waits until the program has stopped on a stop signal; returns that signal, or 0.
+int wait_for_stop(const Child& child) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    while (Clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(child.pid, &status, WUNTRACED | WNOHANG) == child.pid) {
+            return WIFSTOPPED(status) ? WSTOPSIG(status) : 0;
+        }
+        usleep(2000);
+    }
+    return 0;
+}
+
+TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
+    // Given the program as a job on a pseudo-terminal, waiting for a key
+    Child child = start_on_terminal(Job::STOPPABLE);
+    ASSERT_GT(child.pid, 0);
+    termios before;
+    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
+    play(child, StopAt::FIRST_KEY);
+
+    // When it is stopped (Ctrl-Z)
+    kill(child.pid, SIGTSTP);
+
+    // Then it stops with the terminal echoing again
+    ASSERT_EQ(wait_for_stop(child), SIGTSTP) << child.text;
+    expect_terminal_restored(child, before);
+
+    // And when it is continued, it waits for the key without echo again and goes on after it
+    kill(child.pid, SIGCONT);
+    ASSERT_TRUE(wait_for_no_echo(child));
+    send(child, "k");
+    EXPECT_TRUE(read_until(child, [](const std::string& text) {
+        return text.find(" plays first\n") != std::string::npos;
+    })) << child.text;
+
+    kill(child.pid, SIGTERM);
+    finish(child);
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
+    EXPECT_EQ(WTERMSIG(child.status), SIGTERM);
+    expect_terminal_restored(child, before);
+    release(child);
+}
 
 }  // namespace
