@@ -6,19 +6,6 @@
 
 namespace {
 
-// The game's encoding: units 1 and 2 tell who moved, then eight units per
-// point (four for X's checkers, four for O's), then the bars and the
-// borne-off checkers.
-constexpr int UNIT_X_MOVED = 1;
-constexpr int UNIT_O_MOVED = 2;
-constexpr int UNIT_FIRST_POINT = 3;  // point p starts at unit 3 + 8 (p - 1)
-constexpr int UNITS_PER_POINT = 8;
-constexpr int UNITS_PER_SIDE = 4;  // of one point
-constexpr int UNIT_X_BAR = 195;
-constexpr int UNIT_O_BAR = 196;
-constexpr int UNIT_X_OFF = 197;
-constexpr int UNIT_O_OFF = 198;
-
 // The raw encoding: unit 1 for the mover, units 2..27 for slots 0..25, then
 // the two borne-off counts.
 constexpr int RAW_UNIT_MOVER = 1;

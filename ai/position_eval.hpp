@@ -4,6 +4,19 @@
 #include "ai/network.hpp"
 #include "rules/types.hpp"
 
+// The game's 198-unit encoding: units 1 and 2 tell who moved, then eight
+// units per point (four for X's checkers, four for O's), then the bars and
+// the borne-off checkers.
+constexpr int UNIT_X_MOVED = 1;
+constexpr int UNIT_O_MOVED = 2;
+constexpr int UNIT_FIRST_POINT = 3;  // point p starts at unit 3 + 8 (p - 1)
+constexpr int UNITS_PER_POINT = 8;
+constexpr int UNITS_PER_SIDE = 4;  // of one point: X's first, then O's
+constexpr int UNIT_X_BAR = 195;
+constexpr int UNIT_O_BAR = 196;
+constexpr int UNIT_X_OFF = 197;
+constexpr int UNIT_O_OFF = 198;
+
 // Writes the network's input units for `board`: the 198-unit encoding when the
 // network has 198 inputs, the raw 29-unit encoding otherwise. `x_moved` tells
 // whether side X made the move that led to the position.

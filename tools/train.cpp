@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "ai/choose.hpp"
+#include "ai/position_eval.hpp"
 #include "tools/match_play.hpp"
 #include "tools/weight_files.hpp"
 
@@ -43,14 +44,6 @@ namespace {
 constexpr int INPUTS = GAME_INPUTS;
 constexpr int HIDDEN = GAME_HIDDEN;
 constexpr int HIDDEN_PADDED = 48;  // 45 hidden units rounded up to whole vectors
-
-// Input units of the encoding, numbered as in the game's network input vector.
-constexpr int X_MOVED_UNIT = 1;
-constexpr int O_MOVED_UNIT = 2;
-constexpr int X_BAR_UNIT = 195;
-constexpr int O_BAR_UNIT = 196;
-constexpr int X_OFF_UNIT = 197;
-constexpr int O_OFF_UNIT = 198;
 
 // A score that outranks every unfinished position, times the game result.
 constexpr float FINISHED_SCORE = 10.0f;
@@ -88,26 +81,27 @@ void add_slot(const FastNet& net, float* sums, int slot, int count, float sign) 
     if (count == 0) return;
     if (slot >= FIRST_POINT && slot <= LAST_POINT) {
         const int n = count > 0 ? count : -count;
-        const int base = (count > 0 ? 3 : 7) + 8 * (slot - 1);
+        const int base =
+            UNIT_FIRST_POINT + (count > 0 ? 0 : UNITS_PER_SIDE) + UNITS_PER_POINT * (slot - 1);
         add_row(sums, net.w1[base], sign);
         if (n >= 2) add_row(sums, net.w1[base + 1], sign);
         if (n >= 3) add_row(sums, net.w1[base + 2], sign);
         if (n > 3) add_row(sums, net.w1[base + 3], sign * 0.5f * static_cast<float>(n - 3));
     } else if (slot == X_BAR) {
-        add_row(sums, net.w1[X_BAR_UNIT], sign * 0.5f * static_cast<float>(count));
+        add_row(sums, net.w1[UNIT_X_BAR], sign * 0.5f * static_cast<float>(count));
     } else if (slot == O_BAR) {
-        add_row(sums, net.w1[O_BAR_UNIT], sign * 0.5f * static_cast<float>(-count));
+        add_row(sums, net.w1[UNIT_O_BAR], sign * 0.5f * static_cast<float>(-count));
     } else if (slot == X_OFF) {
-        add_row(sums, net.w1[X_OFF_UNIT], sign * static_cast<float>(count) / 15.0f);
+        add_row(sums, net.w1[UNIT_X_OFF], sign * static_cast<float>(count) / 15.0f);
     } else {
-        add_row(sums, net.w1[O_OFF_UNIT], sign * static_cast<float>(-count) / 15.0f);
+        add_row(sums, net.w1[UNIT_O_OFF], sign * static_cast<float>(-count) / 15.0f);
     }
 }
 
 // The hidden sums of `board` encoded with `x_moved`.
 void full_sums(const FastNet& net, const Board& board, bool x_moved, float* sums) {
     std::memcpy(sums, net.w1[0], sizeof(float) * HIDDEN_PADDED);
-    add_row(sums, net.w1[x_moved ? X_MOVED_UNIT : O_MOVED_UNIT], 1.0f);
+    add_row(sums, net.w1[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED], 1.0f);
     for (int slot = 0; slot < 28; ++slot)
         add_slot(net, sums, slot, board[slot], 1.0f);
 }
@@ -295,21 +289,22 @@ struct Unit {
 // The non-zero input units of `board` with `x_moved`; returns their number.
 int encode_units(const Board& board, bool x_moved, Unit* units) {
     int n = 0;
-    units[n++] = {x_moved ? X_MOVED_UNIT : O_MOVED_UNIT, 1.0f};
+    units[n++] = {x_moved ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f};
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         const int count = board[p];
         if (count == 0) continue;
         const int c = count > 0 ? count : -count;
-        const int base = (count > 0 ? 3 : 7) + 8 * (p - 1);
+        const int base =
+            UNIT_FIRST_POINT + (count > 0 ? 0 : UNITS_PER_SIDE) + UNITS_PER_POINT * (p - 1);
         units[n++] = {base, 1.0f};
         if (c >= 2) units[n++] = {base + 1, 1.0f};
         if (c >= 3) units[n++] = {base + 2, 1.0f};
         if (c > 3) units[n++] = {base + 3, 0.5f * static_cast<float>(c - 3)};
     }
-    if (board[X_BAR] != 0) units[n++] = {X_BAR_UNIT, 0.5f * board[X_BAR]};
-    if (board[O_BAR] != 0) units[n++] = {O_BAR_UNIT, -0.5f * board[O_BAR]};
-    if (board[X_OFF] != 0) units[n++] = {X_OFF_UNIT, static_cast<float>(board[X_OFF]) / 15.0f};
-    if (board[O_OFF] != 0) units[n++] = {O_OFF_UNIT, static_cast<float>(-board[O_OFF]) / 15.0f};
+    if (board[X_BAR] != 0) units[n++] = {UNIT_X_BAR, 0.5f * board[X_BAR]};
+    if (board[O_BAR] != 0) units[n++] = {UNIT_O_BAR, -0.5f * board[O_BAR]};
+    if (board[X_OFF] != 0) units[n++] = {UNIT_X_OFF, static_cast<float>(board[X_OFF]) / 15.0f};
+    if (board[O_OFF] != 0) units[n++] = {UNIT_O_OFF, static_cast<float>(-board[O_OFF]) / 15.0f};
     return n;
 }
 
