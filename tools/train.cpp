@@ -462,35 +462,30 @@ void usage() {
                  "DIR/best/ (the weights that did best in the progress matches).\n");
 }
 
+// The options that take no value: each sets one flag.
+struct FlagOption {
+    const char* name;
+    bool Options::*member;
+    bool value;
+};
+
+constexpr FlagOption FLAG_OPTIONS[] = {
+    {"--no-mirror", &Options::mirror, false},
+    {"--cross-entropy", &Options::cross_entropy, true},
+    {"--check-one-ply", &Options::check_one_ply, true},
+    {"--check-exact", &Options::check_exact, true},
+    {"--adam", &Options::adam, true},
+    {"--versus-reference", &Options::versus_reference, true},
+    {"--refine", &Options::refine, true},
+};
+
 bool parse_options(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
-        if (name == "--no-mirror") {
-            options.mirror = false;
-            continue;
-        }
-        if (name == "--cross-entropy") {
-            options.cross_entropy = true;
-            continue;
-        }
-        if (name == "--check-one-ply") {
-            options.check_one_ply = true;
-            continue;
-        }
-        if (name == "--check-exact") {
-            options.check_exact = true;
-            continue;
-        }
-        if (name == "--adam") {
-            options.adam = true;
-            continue;
-        }
-        if (name == "--versus-reference") {
-            options.versus_reference = true;
-            continue;
-        }
-        if (name == "--refine") {
-            options.refine = true;
+        const FlagOption* flag = std::find_if(std::begin(FLAG_OPTIONS), std::end(FLAG_OPTIONS),
+                                              [&](const FlagOption& f) { return name == f.name; });
+        if (flag != std::end(FLAG_OPTIONS)) {
+            options.*(flag->member) = flag->value;
             continue;
         }
         if (i + 1 >= argc) return false;
