@@ -36,6 +36,7 @@ struct Child {
     int output = -1;    // the program's standard output (and, on a terminal, all of it)
     int errors = -1;    // its standard error, when on a pipe
     int terminal = -1;  // our descriptor of the pseudo-terminal's program side, or -1
+    termios initial_settings{};  // the terminal's settings before the program started
     int status = -1;    // the wait status once it has ended
     std::string text;   // everything read from `output`, line ends as "\n"
     std::string error_text;
@@ -86,6 +87,9 @@ Child start_on_terminal(Job job = Job::SESSION_LEADER) {
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return child;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
     if (slave < 0) return child;
+    // Read before the program starts: once it runs, it may already be
+    // waiting for a key with echo off by the time we look.
+    if (tcgetattr(slave, &child.initial_settings) != 0) return child;
     child.pid = fork();
     if (child.pid == 0) {
         if (job == Job::SESSION_LEADER) {
@@ -302,7 +306,8 @@ TEST_F(RealProgram, AbandonsTheGameWhenItsInputEnds) {
 }
 
 // Whether the terminal is back in the settings that a shell expects.
-void expect_terminal_restored(const Child& child, const termios& before) {
+void expect_terminal_restored(const Child& child) {
+    const termios& before = child.initial_settings;
     termios after;
     ASSERT_EQ(tcgetattr(child.terminal, &after), 0);
     EXPECT_NE(after.c_lflag & ECHO, 0u) << "echo is off";
@@ -317,8 +322,6 @@ TEST_F(RealProgram, PlaysAWholeGameOnATerminalAndRestoresIt) {
     // Given the program on a pseudo-terminal
     Child child = start_on_terminal();
     ASSERT_GT(child.pid, 0);
-    termios before;
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
 
     // When a player presses the keys and types the moves to the end
     play(child, StopAt::END);
@@ -333,7 +336,7 @@ TEST_F(RealProgram, PlaysAWholeGameOnATerminalAndRestoresIt) {
     EXPECT_EQ(child.text.find(clear) + clear.size(), child.text.find(game_script::PICTURE_START))
         << "just before the first picture";
     EXPECT_NE(child.text.find(CLOSING_TAIL), std::string::npos);
-    expect_terminal_restored(child, before);
+    expect_terminal_restored(child);
     release(child);
 }
 
@@ -356,8 +359,6 @@ TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
     const InterruptCase& c = GetParam();
     Child child = start_on_terminal();
     ASSERT_GT(child.pid, 0);
-    termios before;
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
     play(child, c.where);
 
     // When it is interrupted
@@ -371,7 +372,7 @@ TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
     // Then the signal ends it and the terminal echoes again
     ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
     EXPECT_EQ(WTERMSIG(child.status), c.signal);
-    expect_terminal_restored(child, before);
+    expect_terminal_restored(child);
     release(child);
 }
 
@@ -398,8 +399,6 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
     // Given the program as a job on a pseudo-terminal, waiting for a key
     Child child = start_on_terminal(Job::STOPPABLE);
     ASSERT_GT(child.pid, 0);
-    termios before;
-    ASSERT_EQ(tcgetattr(child.terminal, &before), 0);
     play(child, StopAt::FIRST_KEY);
 
     // When it is stopped (Ctrl-Z)
@@ -407,7 +406,7 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
 
     // Then it stops with the terminal echoing again
     ASSERT_EQ(wait_for_stop(child), SIGTSTP) << child.text;
-    expect_terminal_restored(child, before);
+    expect_terminal_restored(child);
 
     // And when it is continued, it waits for the key without echo again and goes on after it
     kill(child.pid, SIGCONT);
@@ -421,7 +420,7 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
     finish(child);
     ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
     EXPECT_EQ(WTERMSIG(child.status), SIGTERM);
-    expect_terminal_restored(child, before);
+    expect_terminal_restored(child);
     release(child);
 }
 
