@@ -1,0 +1,146 @@
+#include "tools/train_choose.hpp"
+
+#include <cstring>
+
+#include "ai/choose.hpp"
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+
+namespace {
+
+// Side X in its bearing-off phase with no O checker on the bar or on points
+// 1..5: the game's chooser then charges 1.0 for every step that ends on a
+// point while the point numbered by its die still holds an X checker.
+bool bear_off_penalty_applies(const Board& board, int side) {
+    if (side != SIDE_X || classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
+    for (int slot = O_BAR; slot <= 5; ++slot)
+        if (board[slot] < 0) return false;
+    return true;
+}
+
+float bear_off_penalty(const MoveValue* move, const Board& after) {
+    float penalty = 0.0f;
+    for (const MoveValue* step = move; step[0] != MOVE_END; step += 2) {
+        const int die = step[0] - step[1];
+        if (step[1] > 0 && die >= 1 && die <= 6 && after[die] > 0) penalty += 1.0f;
+    }
+    return penalty;
+}
+
+}  // namespace
+
+// The number of values that each Move of `moves` takes, MOVE_END included.
+int move_stride(std::span<const MoveValue> moves) {
+    int stride = 0;
+    while (moves[stride] != MOVE_END)
+        stride += 2;
+    return stride + 1;
+}
+
+// The candidate that `side` plays from `board` by the net's scores (first
+// of the best, as the game's chooser keeps). With `game_penalty`, side X's
+// scores bear the game's bearing-off penalty (used when measuring play as
+// the game plays, never in training). With `scored`, every candidate that
+// does not end the game is also listed there.
+Choice choose_candidate(const FastNet& net, const Board& board, int side, int count,
+                        std::span<const MoveValue> moves, bool game_penalty,
+                        std::vector<Scored>* scored) {
+    const bool x_moved = side == SIDE_X;
+    const bool penalty = game_penalty && bear_off_penalty_applies(board, side);
+    alignas(64) float base[HIDDEN_PADDED];
+    alignas(64) float sums[HIDDEN_PADDED];
+    alignas(64) float hidden[HIDDEN_PADDED];
+    full_sums(net, board, x_moved, base);
+    const int stride = move_stride(moves);
+    Choice best{-1, board, {0.0f, 0.0f}};
+    float best_score = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        Board after = board;
+        apply_move(after, moves.data() + k * stride);
+        const int result = game_result(after);
+        Value value;
+        float score;
+        if (result != 0) {
+            value = finished_value(result);
+            score = FINISHED_SCORE * static_cast<float>(result);
+        } else {
+            std::memcpy(sums, base, sizeof sums);
+            for (int slot = 0; slot < 28; ++slot) {
+                if (after[slot] == board[slot]) continue;
+                add_slot(net, sums, slot, board[slot], -1.0f);
+                add_slot(net, sums, slot, after[slot], 1.0f);
+            }
+            value = outputs_from_sums(net, sums, hidden);
+            score = value.o1 - value.o2;
+            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+            if (scored != nullptr) scored->push_back({score, after});
+        }
+        const bool better = best.index < 0 || (x_moved ? score > best_score : score < best_score);
+        if (better) {
+            best = {k, after, value};
+            best_score = score;
+        }
+    }
+    return best;
+}
+
+// The one-ply value of `board` after a move of the side given by `x_moved`:
+// the average over the 36 rolls of the best position the other side reaches
+// (finished games valued exactly; a roll without a legal Move leaves the
+// position as it is, with the other side to roll again). With
+// `reference_o`, side O replies as the reference evaluator would instead.
+Value one_ply_value(const FastNet& net, const Board& board, bool x_moved, std::span<MoveValue> list,
+                    bool reference_o) {
+    const int side = x_moved ? SIDE_O : SIDE_X;
+    float o1 = 0.0f, o2 = 0.0f;
+    for (int die1 = 1; die1 <= 6; ++die1) {
+        for (int die2 = 1; die2 <= die1; ++die2) {
+            const float weight = die1 == die2 ? 1.0f / 36.0f : 2.0f / 36.0f;
+            const int count = generate_moves(board, die1, die2, side, list);
+            Value value;
+            if (count == 0) {
+                value = evaluate(net, board, side == SIDE_X);
+            } else if (reference_o && side == SIDE_O) {
+                Board after = board;
+                apply_move(after, choose_move(board, count, list, nullptr, 0));
+                const int result = game_result(after);
+                value = result != 0 ? finished_value(result) : evaluate(net, after, false);
+            } else {
+                value = choose_candidate(net, board, side, count, list).value;
+            }
+            o1 += weight * value.o1;
+            o2 += weight * value.o2;
+        }
+    }
+    return {o1, o2};
+}
+
+// The candidate that `side` plays by one-ply look-ahead: the best one-ply
+// value of the positions its Moves lead to, with the game's bearing-off
+// penalty for side X. `list` is scratch space for the replies.
+int choose_one_ply(const FastNet& net, const Board& board, int side, int count,
+                   std::span<const MoveValue> moves, std::span<MoveValue> list) {
+    const bool x_moved = side == SIDE_X;
+    const bool penalty = bear_off_penalty_applies(board, side);
+    const int stride = move_stride(moves);
+    int best = 0;
+    float best_score = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        Board after = board;
+        apply_move(after, moves.data() + k * stride);
+        const int result = game_result(after);
+        float score;
+        if (result != 0) {
+            score = FINISHED_SCORE * static_cast<float>(result);
+        } else {
+            const Value value = one_ply_value(net, after, x_moved, list);
+            score = value.o1 - value.o2;
+            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+        }
+        if (k == 0 || (x_moved ? score > best_score : score < best_score)) {
+            best = k;
+            best_score = score;
+        }
+    }
+    return best;
+}
