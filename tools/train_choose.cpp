@@ -29,7 +29,6 @@ float bear_off_penalty(const MoveValue* move, const Board& after) {
 
 }  // namespace
 
-// The number of values that each Move of `moves` takes, MOVE_END included.
 int move_stride(std::span<const MoveValue> moves) {
     int stride = 0;
     while (moves[stride] != MOVE_END)
@@ -37,11 +36,6 @@ int move_stride(std::span<const MoveValue> moves) {
     return stride + 1;
 }
 
-// The candidate that `side` plays from `board` by the net's scores (first
-// of the best, as the game's chooser keeps). With `game_penalty`, side X's
-// scores bear the game's bearing-off penalty (used when measuring play as
-// the game plays, never in training). With `scored`, every candidate that
-// does not end the game is also listed there.
 Choice choose_candidate(const FastNet& net, const Board& board, int side, int count,
                         std::span<const MoveValue> moves, bool game_penalty,
                         std::vector<Scored>* scored) {
@@ -84,11 +78,6 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
     return best;
 }
 
-// The one-ply value of `board` after a move of the side given by `x_moved`:
-// the average over the 36 rolls of the best position the other side reaches
-// (finished games valued exactly; a roll without a legal Move leaves the
-// position as it is, with the other side to roll again). With
-// `reference_o`, side O replies as the reference evaluator would instead.
 Value one_ply_value(const FastNet& net, const Board& board, bool x_moved, std::span<MoveValue> list,
                     bool reference_o) {
     const int side = x_moved ? SIDE_O : SIDE_X;
@@ -115,9 +104,6 @@ Value one_ply_value(const FastNet& net, const Board& board, bool x_moved, std::s
     return {o1, o2};
 }
 
-// The candidate that `side` plays by one-ply look-ahead: the best one-ply
-// value of the positions its Moves lead to, with the game's bearing-off
-// penalty for side X. `list` is scratch space for the replies.
 int choose_one_ply(const FastNet& net, const Board& board, int side, int count,
                    std::span<const MoveValue> moves, std::span<MoveValue> list) {
     const bool x_moved = side == SIDE_X;

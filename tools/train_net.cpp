@@ -36,8 +36,6 @@ int encode_units(const Board& board, bool x_moved, Unit* units) {
 
 }  // namespace
 
-// The same position with the colours swapped: X's checkers become O's on
-// the mirrored points, and the other way round.
 Board mirror_board(const Board& board) {
     Board mirrored{};
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
@@ -49,11 +47,6 @@ Board mirror_board(const Board& board) {
     return mirrored;
 }
 
-// Adds `alpha` times the step that moves the outputs of `net` for `board`
-// towards `target` (the negative gradient of half the squared error) to
-// `into`, which is `net` itself for plain stochastic gradient descent. With
-// `cross_entropy` the output error is not scaled by the slope. Returns the
-// squared error before the step.
 float train_position(const FastNet& net, FastNet& into, const Board& board, bool x_moved,
                      Value target, float alpha, bool cross_entropy) {
     Unit units[2 + 24 * 4 + 4];
@@ -128,7 +121,6 @@ void weights_to_net(const WeightSet& weights, FastNet& net) {
     }
 }
 
-// Small random weights in [-scale, scale] drawn from the game's generator.
 void randomise(FastNet& net, float scale) {
     std::memset(&net, 0, sizeof net);
     for (int r = 0; r < HIDDEN; ++r)
