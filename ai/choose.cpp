@@ -31,8 +31,16 @@ std::size_t move_stride(std::span<const MoveValue> moves) {
     return 0;
 }
 
-// Side X moving in its bearing-off phase while no O checker stands on the bar
-// or on points 1..5, where it could still be hit.
+// Subtracts the penalty from `score` once for each penalised step.
+float charge_bear_off_penalty(float score, const MoveValue* move, const Board& after) {
+    for (int steps = count_bear_off_penalty_steps(move, after); steps > 0; --steps) {
+        score = static_cast<float>(static_cast<double>(score) - BEAR_OFF_PENALTY);
+    }
+    return score;
+}
+
+}  // namespace
+
 bool bear_off_penalty_armed(const Board& board, bool x_moves, int explore_percent) {
     if (explore_percent != 0 || !x_moves) return false;
     if (classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
@@ -42,22 +50,16 @@ bool bear_off_penalty_armed(const Board& board, bool x_moves, int explore_percen
     return true;
 }
 
-// Subtracts the penalty from `score` once for each step of `move` that ends on
-// a point while the point numbered by its die still holds an X checker on
-// `after`, the board after the whole Move.
-float charge_bear_off_penalty(float score, const MoveValue* move, const Board& after) {
+int count_bear_off_penalty_steps(const MoveValue* move, const Board& after) {
+    int steps = 0;
     for (const MoveValue* step = move; step[0] != MOVE_END; step += 2) {
         const int from = step[0];
         const int to = step[1];
         const int die = from - to;
-        if (to > 0 && die >= 1 && die <= HIGHEST_DIE && after[die] > 0) {
-            score = static_cast<float>(static_cast<double>(score) - BEAR_OFF_PENALTY);
-        }
+        if (to > 0 && die >= 1 && die <= HIGHEST_DIE && after[die] > 0) ++steps;
     }
-    return score;
+    return steps;
 }
-
-}  // namespace
 
 const MoveValue* choose_move(const Board& board, int option_count, std::span<const MoveValue> moves,
                              Network* network, int explore_percent) {

@@ -6,29 +6,6 @@
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
 
-namespace {
-
-// Side X in its bearing-off phase with no O checker on the bar or on points
-// 1..5: the game's chooser then charges 1.0 for every step that ends on a
-// point while the point numbered by its die still holds an X checker.
-bool bear_off_penalty_applies(const Board& board, int side) {
-    if (side != SIDE_X || classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
-    for (int slot = O_BAR; slot <= 5; ++slot)
-        if (board[slot] < 0) return false;
-    return true;
-}
-
-float bear_off_penalty(const MoveValue* move, const Board& after) {
-    float penalty = 0.0f;
-    for (const MoveValue* step = move; step[0] != MOVE_END; step += 2) {
-        const int die = step[0] - step[1];
-        if (step[1] > 0 && die >= 1 && die <= 6 && after[die] > 0) penalty += 1.0f;
-    }
-    return penalty;
-}
-
-}  // namespace
-
 int move_stride(std::span<const MoveValue> moves) {
     int stride = 0;
     while (moves[stride] != MOVE_END)
@@ -40,7 +17,7 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
                         std::span<const MoveValue> moves, bool game_penalty,
                         std::vector<Scored>* scored) {
     const bool x_moved = side == SIDE_X;
-    const bool penalty = game_penalty && bear_off_penalty_applies(board, side);
+    const bool penalty = game_penalty && bear_off_penalty_armed(board, x_moved, 0);
     alignas(64) float base[HIDDEN_PADDED];
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
@@ -66,7 +43,9 @@ Choice choose_candidate(const FastNet& net, const Board& board, int side, int co
             }
             value = outputs_from_sums(net, sums, hidden);
             score = value.o1 - value.o2;
-            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+            if (penalty)
+                score -= static_cast<float>(
+                    count_bear_off_penalty_steps(moves.data() + k * stride, after));
             if (scored != nullptr) scored->push_back({score, after});
         }
         const bool better = best.index < 0 || (x_moved ? score > best_score : score < best_score);
@@ -107,7 +86,7 @@ Value one_ply_value(const FastNet& net, const Board& board, bool x_moved, std::s
 int choose_one_ply(const FastNet& net, const Board& board, int side, int count,
                    std::span<const MoveValue> moves, std::span<MoveValue> list) {
     const bool x_moved = side == SIDE_X;
-    const bool penalty = bear_off_penalty_applies(board, side);
+    const bool penalty = bear_off_penalty_armed(board, x_moved, 0);
     const int stride = move_stride(moves);
     int best = 0;
     float best_score = 0.0f;
@@ -121,7 +100,9 @@ int choose_one_ply(const FastNet& net, const Board& board, int side, int count,
         } else {
             const Value value = one_ply_value(net, after, x_moved, list);
             score = value.o1 - value.o2;
-            if (penalty) score -= bear_off_penalty(moves.data() + k * stride, after);
+            if (penalty)
+                score -= static_cast<float>(
+                    count_bear_off_penalty_steps(moves.data() + k * stride, after));
         }
         if (k == 0 || (x_moved ? score > best_score : score < best_score)) {
             best = k;
