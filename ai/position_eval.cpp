@@ -18,31 +18,19 @@ constexpr int RAW_UNITS = 29;
 // the float32 constant 0.9, which rounds to exactly +-9 and +-18.
 constexpr float FINISHED_GAME_SCALE = 0.9f;
 
-// The four units of n checkers of one side on a point: n >= 1, n >= 2, n >= 3,
-// and half of the checkers beyond the third.
-void encode_checkers(float* units, int n) {
-    units[0] = n >= 1 ? 1.0f : 0.0f;
-    units[1] = n >= 2 ? 1.0f : 0.0f;
-    units[2] = n >= 3 ? 1.0f : 0.0f;
-    units[3] = n > 3 ? static_cast<float>(n - 3) * 0.5f : 0.0f;
-}
-
 float fifteenths(int count) {
     return static_cast<float>(count / 15.0);
 }
 
-void encode_game_inputs(const Board& board, float* input, bool x_moved) {
-    std::fill(input + 1, input + UNIT_X_BAR, 0.0f);
-    input[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED] = 1.0f;
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
-        float* units = input + UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1);
-        if (board[p] > 0) encode_checkers(units, board[p]);
-        if (board[p] < 0) encode_checkers(units + UNITS_PER_SIDE, -board[p]);
-    }
-    input[UNIT_X_BAR] = static_cast<float>(board[X_BAR]) * 0.5f;
-    input[UNIT_O_BAR] = static_cast<float>(-board[O_BAR]) * 0.5f;
-    input[UNIT_X_OFF] = fifteenths(board[X_OFF]);
-    input[UNIT_O_OFF] = fifteenths(-board[O_OFF]);
+// The non-zero units of n >= 1 checkers of one side on a point, starting at
+// unit `base`: n >= 1, n >= 2, n >= 3, and half of the checkers beyond the third.
+int encode_checkers(int base, int n, InputUnit* units) {
+    int written = 0;
+    units[written++] = {base, 1.0f};
+    if (n >= 2) units[written++] = {base + 1, 1.0f};
+    if (n >= 3) units[written++] = {base + 2, 1.0f};
+    if (n > 3) units[written++] = {base + 3, static_cast<float>(n - 3) * 0.5f};
+    return written;
 }
 
 // Writes the raw units 1..min(29, input_count): a network with fewer inputs
@@ -61,9 +49,45 @@ void encode_raw_inputs(const Board& board, float* input, int input_count, bool x
 
 }  // namespace
 
+int encode_slot(const Board& board, int slot, InputUnit* units) {
+    const int count = board[slot];
+    if (count == 0) return 0;
+    if (slot >= FIRST_POINT && slot <= LAST_POINT) {
+        const int base = UNIT_FIRST_POINT + UNITS_PER_POINT * (slot - 1);
+        return count > 0 ? encode_checkers(base, count, units)
+                         : encode_checkers(base + UNITS_PER_SIDE, -count, units);
+    }
+    switch (slot) {
+        case X_BAR:
+            units[0] = {UNIT_X_BAR, static_cast<float>(count) * 0.5f};
+            break;
+        case O_BAR:
+            units[0] = {UNIT_O_BAR, static_cast<float>(-count) * 0.5f};
+            break;
+        case X_OFF:
+            units[0] = {UNIT_X_OFF, fifteenths(count)};
+            break;
+        default:
+            units[0] = {UNIT_O_OFF, fifteenths(-count)};
+            break;
+    }
+    return 1;
+}
+
+void encode_inputs(const Board& board, bool x_moved, float* input) {
+    std::fill(input + 1, input + GAME_INPUTS + 1, 0.0f);
+    input[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED] = 1.0f;
+    InputUnit units[MAX_SLOT_UNITS];
+    for (int slot = O_BAR; slot <= O_OFF; ++slot) {
+        const int count = encode_slot(board, slot, units);
+        for (int u = 0; u < count; ++u)
+            input[units[u].index] = units[u].value;
+    }
+}
+
 void encode_position(const Board& board, Network& network, bool x_moved) {
     if (network.input_count == GAME_INPUTS) {
-        encode_game_inputs(board, network.input, x_moved);
+        encode_inputs(board, x_moved, network.input);
     } else {
         encode_raw_inputs(board, network.input, network.input_count, x_moved);
     }

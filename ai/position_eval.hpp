@@ -17,6 +17,24 @@ constexpr int UNIT_O_BAR = 196;
 constexpr int UNIT_X_OFF = 197;
 constexpr int UNIT_O_OFF = 198;
 
+// One non-zero input unit: its number (1..198) and its value.
+struct InputUnit {
+    int index;
+    float value;
+};
+
+// A slot gives at most four non-zero units (a point with four or more checkers).
+constexpr int MAX_SLOT_UNITS = 4;
+
+// Writes the non-zero units that slot `slot` (0..27) of `board` gives in the
+// 198-unit encoding into `units` and returns how many (0..MAX_SLOT_UNITS). The
+// units telling who moved are not part of any slot.
+int encode_slot(const Board& board, int slot, InputUnit* units);
+
+// Writes the 198-unit encoding of `board` into input[1..198]; input[0] is
+// left alone. This is the one encoding of the game's network.
+void encode_inputs(const Board& board, bool x_moved, float* input);
+
 // Writes the network's input units for `board`: the 198-unit encoding when the
 // network has 198 inputs, the raw 29-unit encoding otherwise. `x_moved` tells
 // whether side X made the move that led to the position.

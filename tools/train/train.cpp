@@ -1,0 +1,403 @@
+// tools/train: trains the game's 198-45-2 network.
+//
+// Stage 1 (the default) is temporal-difference learning by self-play: the
+// network plays both sides, choosing like the game does (side X maximises
+// output 1 - output 2 of the positions it can reach, encoded as moved by X;
+// side O minimises it, encoded as moved by O), and after each game every
+// position, and its colour-swapped mirror, is moved towards its lambda-return.
+// Output 1 learns side X's expected points / 2 and output 2 side O's, a double
+// win being worth 2 points.
+//
+// Stage 2 (--distill) fits the network to deeper values of its own making, in
+// rounds: positions are sampled from the current network's self-play, the
+// kinds it misjudges most taken more often (bearing off or moving at home
+// while the other side still has a checker back or on the bar, choices with a
+// hit, races with checkers still outside home); each is labelled by the game's
+// look-ahead (ai/lookahead) with the round's starting network at the leaves,
+// races with both sides home exactly by the bear-off table; then the network
+// is trained towards the labels for a few epochs.
+//
+// Every so many games (stage 1) or after each round (stage 2) a progress
+// match against the reference evaluator, through the game's own chooser and
+// arithmetic, shows the strength. Everything is deterministic from --seed: the
+// dice and the initial weights come from the game's generator.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/choose.hpp"
+#include "ai/lookahead.hpp"
+#include "rules/board.hpp"
+#include "tools/match_play.hpp"
+#include "tools/train/bearoff.hpp"
+#include "tools/train/choose.hpp"
+#include "tools/train/net.hpp"
+#include "tools/train/options.hpp"
+#include "tools/weight_files.hpp"
+
+namespace train {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Trainer {
+    Options options;
+    Net net;
+    std::vector<MoveValue> list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
+    double best_ppg = -10.0;
+    Clock::time_point start = Clock::now();
+};
+
+// The same position with the colours swapped: X's checkers become O's on
+// the mirrored points, and the other way round.
+Board mirror(const Board& board) {
+    Board mirrored{};
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
+        mirrored[p] = static_cast<std::int16_t>(-board[25 - p]);
+    mirrored[O_BAR] = static_cast<std::int16_t>(-board[X_BAR]);
+    mirrored[X_BAR] = static_cast<std::int16_t>(-board[O_BAR]);
+    mirrored[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
+    mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
+    return mirrored;
+}
+
+bool save(const Net& net, const std::string& directory) {
+    static WeightSet weights;
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    net_to_weights(net, weights);
+    return write_weight_files(directory, weights);
+}
+
+// Plays the progress match against the reference evaluator (every game also
+// replayed with the same dice and the sides swapped), the network choosing
+// through the game's own chooser and arithmetic; saves the weights, and keeps
+// them in out/best when they did better than every earlier check. The
+// training's random stream is restored afterwards.
+void check(Trainer& trainer, const char* label) {
+    static WeightSet weights;
+    net_to_weights(trainer.net, weights);
+    Network* network = network_from_weights(weights);
+    const std::int32_t saved_state = random_state;
+    const auto match_start = Clock::now();
+    const MatchResult match =
+        play_match(network, nullptr, trainer.options.check_games, trainer.options.check_seed, true,
+                   trainer.list, [](long) {});
+    const double match_seconds = seconds_since(match_start);
+    random_state = saved_state;
+    network_destroy(network);
+    const MatchTally t = combine_tallies(match.plain, match.swapped);
+    const double ppg = points_per_game(t);
+    const bool best = ppg > trainer.best_ppg;
+    std::printf(
+        "check %s: vs reference %ld games: won %.1f%% +- %.1f, %+.3f +- %.3f ppg "
+        "(as X %+.3f, as O %+.3f) (%.0f games/s)%s\n",
+        label, t.games, win_percent(t), win_percent_error(t), ppg, points_per_game_error(t),
+        points_per_game(match.plain), points_per_game(match.swapped),
+        static_cast<double>(t.games) / match_seconds, best ? " best" : "");
+    std::fflush(stdout);
+    save(trainer.net, trainer.options.out);
+    if (best) {
+        trainer.best_ppg = ppg;
+        save(trainer.net, trainer.options.out + "/best");
+    }
+}
+
+float falling_rate(const Options& o, double progress) {
+    return o.alpha * std::pow(o.alpha_end / o.alpha, static_cast<float>(progress));
+}
+
+// ---- Stage 1: TD(lambda) self-play -----------------------------------------
+
+struct Step {
+    Board board;
+    bool x_moved;
+    Outputs outputs;  // the network's outputs when the move was chosen
+};
+
+// Plays one self-play game and records the position after every move.
+int self_play_game(Trainer& trainer, std::vector<Step>& steps) {
+    steps.clear();
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            const bool x_moves = side == SIDE_X;
+            const Choice choice = choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
+            steps.push_back({choice.after, x_moves, choice.outputs});
+            return moves.data() +
+                   static_cast<std::size_t>(choice.index) * lookahead_detail::stride_of(moves);
+        },
+        trainer.list);
+}
+
+void run_td(Trainer& trainer) {
+    const Options& o = trainer.options;
+    std::vector<Step> steps;
+    steps.reserve(MATCH_TURN_LIMIT);
+    double error_sum = 0.0;
+    long error_count = 0;
+    long moves = 0;
+    auto report_start = Clock::now();
+    for (long game = 1; game <= o.games; ++game) {
+        const double progress = o.games > 1 ? static_cast<double>(game - 1) / (o.games - 1) : 0.0;
+        const float alpha = falling_rate(o, progress);
+        const int result = self_play_game(trainer, steps);
+        moves += static_cast<long>(steps.size());
+        // The last recorded position ends the game (result != 0) and is not
+        // trained; the lambda-return of the one before it is the result.
+        if (result != 0 && steps.size() >= 2) {
+            Outputs target = finished_outputs(result);
+            for (int t = static_cast<int>(steps.size()) - 2; t >= 0; --t) {
+                const Step& s = steps[t];
+                error_sum += train_position(trainer.net, s.board, s.x_moved, target, alpha);
+                ++error_count;
+                train_position(trainer.net, mirror(s.board), !s.x_moved, {target.o, target.x},
+                               alpha);
+                const Outputs next = s.outputs;
+                target = {(1.0f - o.lambda) * next.x + o.lambda * target.x,
+                          (1.0f - o.lambda) * next.o + o.lambda * target.o};
+            }
+        }
+        if (game % o.report_every == 0) {
+            const double span = seconds_since(report_start);
+            std::printf(
+                "games %ld: %.0f games/s, %.1f moves/game, alpha %.4f, rms error %.4f, %.0f s\n",
+                game, static_cast<double>(o.report_every) / span,
+                static_cast<double>(moves) / o.report_every, alpha,
+                std::sqrt(error_sum / std::max(error_count, 1L)), seconds_since(trainer.start));
+            std::fflush(stdout);
+            report_start = Clock::now();
+            error_sum = 0.0;
+            error_count = 0;
+            moves = 0;
+        }
+        if (game % o.check_every == 0 || game == o.games) {
+            char label[64];
+            std::snprintf(label, sizeof label, "after %ld games", game);
+            check(trainer, label);
+            report_start = Clock::now();
+        }
+    }
+}
+
+// ---- Stage 2: fitting to look-ahead targets --------------------------------
+
+// The kinds of decision, for sampling and for the progress lines.
+enum Kind { KIND_BACK_CHECKER, KIND_HIT, KIND_RACE, KIND_BEAR_OFF, KIND_OTHER, KIND_COUNT };
+constexpr const char* KIND_NAMES[KIND_COUNT] = {"home with a checker back", "hit choice", "race",
+                                                "bear-off", "other contact"};
+
+struct Sample {
+    Board board;
+    bool x_moved;
+    std::uint8_t kind;
+    Outputs target;
+};
+
+// The kind of the decision of side X (x_moves) or O from `board` among the
+// Moves of `moves`.
+Kind decision_kind(const Board& board, bool x_moves, int count, std::span<const MoveValue> moves) {
+    const int side = x_moves ? SIDE_X : SIDE_O;
+    const int phase = classify_position(board, side);
+    if (both_sides_home(board)) return KIND_BEAR_OFF;
+    if (phase == PHASE_RACE) return KIND_RACE;
+    if (phase == PHASE_BEAR_OFF) {
+        // The other side's checkers on its bar or in the mover's home board.
+        bool back = x_moves ? board[O_BAR] < 0 : board[X_BAR] > 0;
+        for (int p = 1; p <= 6; ++p)
+            back = back || (x_moves ? board[p] < 0 : board[25 - p] > 0);
+        if (back) return KIND_BACK_CHECKER;
+        if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
+    }
+    const int other_bar = x_moves ? O_BAR : X_BAR;
+    const std::size_t stride = lookahead_detail::stride_of(moves);
+    for (int k = 0; k < count; ++k) {
+        Board after = board;
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+        if (after[other_bar] != board[other_bar]) return KIND_HIT;
+    }
+    return KIND_OTHER;
+}
+
+// Plays self-play games with the current network until `wanted` positions
+// are gathered: after each decision, the chosen position and the next best
+// distinct candidates (options.candidates in all), every one of the
+// over-sampled kinds and a share of the others.
+long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wanted) {
+    const Options& o = trainer.options;
+    std::vector<float> values(MAX_CANDIDATES);
+    std::vector<int> order;
+    long games = 0;
+    while (static_cast<long>(samples.size()) < wanted) {
+        ++games;
+        play_game(
+            [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+                const bool x_moves = side == SIDE_X;
+                const Choice choice =
+                    choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
+                const MoveValue* chosen = moves.data() + static_cast<std::size_t>(choice.index) *
+                                                             lookahead_detail::stride_of(moves);
+                if (count < 2 || game_result(choice.after) != 0) return chosen;
+                const Kind kind = decision_kind(board, x_moves, count, moves);
+                const bool keep = kind != KIND_OTHER && kind != KIND_BEAR_OFF
+                                      ? true
+                                      : random_uniform() < o.other_share;
+                if (!keep) return chosen;
+                const std::uint8_t k8 = static_cast<std::uint8_t>(kind);
+                samples.push_back({choice.after, x_moves, k8, {}});
+                if (o.candidates > 1) {
+                    const NetEvaluator evaluator{trainer.net, nullptr};
+                    const std::size_t stride = lookahead_detail::stride_of(moves);
+                    evaluator.candidates(board, x_moves, moves, count, stride, values.data());
+                    order.clear();
+                    for (int c = 0; c < count; ++c)
+                        if (c != choice.index) order.push_back(c);
+                    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+                        return x_moves ? values[a] > values[b] : values[a] < values[b];
+                    });
+                    int added = 1;
+                    for (std::size_t i = 0; i < order.size() && added < o.candidates; ++i) {
+                        Board after = board;
+                        apply_move(after,
+                                   moves.data() + static_cast<std::size_t>(order[i]) * stride);
+                        if (game_result(after) != 0 || after == choice.after) continue;
+                        samples.push_back({after, x_moves, k8, {}});
+                        ++added;
+                    }
+                }
+                return chosen;
+            },
+            trainer.list);
+    }
+    return games;
+}
+
+void run_distill(Trainer& trainer) {
+    const Options& o = trainer.options;
+    static BearOffTable table;
+    auto phase_start = Clock::now();
+    build_bear_off_table(table);
+    std::printf("bear-off table built in %.1f s\n", seconds_since(phase_start));
+    auto scratch = std::make_unique<LookaheadScratch>();
+    LookaheadSettings settings;
+    settings.bear_off_penalty = false;  // self-play values, as both sides play in training
+    std::vector<Sample> samples;
+    samples.reserve(static_cast<std::size_t>(o.positions) + 64);
+    check(trainer, "before fitting");
+    const int last_round = o.first_round + o.rounds - 1;
+    for (int round = o.first_round; round <= last_round; ++round) {
+        seed_random_from(o.seed * 1000 + round);
+        const double progress =
+            last_round > 1 ? static_cast<double>(round - 1) / (last_round - 1) : 0.0;
+        const float alpha = falling_rate(o, progress);
+        samples.clear();
+        phase_start = Clock::now();
+        const long games = gather_positions(trainer, samples, o.positions);
+        const double gather_seconds = seconds_since(phase_start);
+
+        // Labels from the round's starting network, which stays fixed.
+        const Net frozen = trainer.net;
+        NetEvaluator evaluator{frozen, &table};
+        phase_start = Clock::now();
+        long counts[KIND_COUNT] = {};
+        for (Sample& s : samples) {
+            ++counts[s.kind];
+            if (both_sides_home(s.board)) {
+                s.target = bear_off_outputs(table, s.board, s.x_moved);
+                continue;
+            }
+            const float value =
+                lookahead_value(s.board, s.x_moved, o.plies, evaluator, *scratch, settings);
+            const Outputs now = evaluate(frozen, s.board, s.x_moved);
+            const float sum = now.x + now.o;
+            s.target = {std::clamp(0.5f * (sum + value), 0.0f, 1.0f),
+                        std::clamp(0.5f * (sum - value), 0.0f, 1.0f)};
+        }
+        const double label_seconds = seconds_since(phase_start);
+        std::printf(
+            "round %d: %zu positions from %ld games in %.0f s; %d-ply labels in %.0f s "
+            "(%.0f positions/s); alpha %.4f; kinds:",
+            round, samples.size(), games, gather_seconds, o.plies, label_seconds,
+            static_cast<double>(samples.size()) / label_seconds, alpha);
+        for (int k = 0; k < KIND_COUNT; ++k)
+            std::printf(" %s %ld%s", KIND_NAMES[k], counts[k], k + 1 < KIND_COUNT ? "," : "\n");
+        std::fflush(stdout);
+
+        for (int epoch = 1; epoch <= o.epochs; ++epoch) {
+            phase_start = Clock::now();
+            for (std::size_t i = samples.size() - 1; i > 0; --i)
+                std::swap(samples[i], samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
+            double error_sum[KIND_COUNT] = {};
+            for (const Sample& s : samples) {
+                error_sum[s.kind] +=
+                    train_position(trainer.net, s.board, s.x_moved, s.target, alpha);
+                train_position(trainer.net, mirror(s.board), !s.x_moved, {s.target.o, s.target.x},
+                               alpha);
+            }
+            std::printf("round %d epoch %d: rms error", round, epoch);
+            for (int k = 0; k < KIND_COUNT; ++k)
+                std::printf(" %s %.4f%s", KIND_NAMES[k],
+                            std::sqrt(error_sum[k] / std::max(counts[k], 1L)),
+                            k + 1 < KIND_COUNT ? "," : "");
+            std::printf("; %.0f positions/s, %.0f s\n",
+                        2.0 * static_cast<double>(samples.size()) / seconds_since(phase_start),
+                        seconds_since(trainer.start));
+            std::fflush(stdout);
+        }
+        char label[64];
+        std::snprintf(label, sizeof label, "after round %d", round);
+        save(trainer.net, o.out + "/round-" + std::to_string(round));
+        check(trainer, label);
+    }
+}
+
+}  // namespace
+}  // namespace train
+
+int main(int argc, char** argv) {
+    using namespace train;
+    static Trainer trainer;
+    if (!parse_options(argc, argv, trainer.options)) {
+        usage();
+        return 2;
+    }
+    const Options& o = trainer.options;
+    std::error_code error;
+    std::filesystem::create_directories(o.out + "/best", error);
+    if (error) {
+        std::fprintf(stderr, "cannot create %s/best\n", o.out.c_str());
+        return 1;
+    }
+    seed_random_from(o.seed);
+    if (o.resume.empty()) {
+        randomise(trainer.net, o.init_scale);
+    } else {
+        static WeightSet weights;
+        if (o.resume == "builtin")
+            read_built_in_weights(weights);
+        else if (!read_weight_files(o.resume, weights))
+            return 1;
+        weights_to_net(weights, trainer.net);
+    }
+    std::printf("train:");
+    for (int i = 1; i < argc; ++i)
+        std::printf(" %s", argv[i]);
+    std::printf("\n");
+    std::fflush(stdout);
+    if (o.distill)
+        run_distill(trainer);
+    else
+        run_td(trainer);
+    std::printf("done in %.0f s; best check %+.3f ppg\n", seconds_since(trainer.start),
+                trainer.best_ppg);
+    return 0;
+}
