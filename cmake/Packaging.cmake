@@ -17,12 +17,12 @@ set(CPACK_PACKAGE_NAME backgammon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Play one game of backgammon against the computer in a text terminal. \
-The board is drawn as a small text picture after every move, and you type \
-your moves as the starting points of the checkers to move. The computer picks \
-its moves with a small neural network whose trained weights are built into \
-the program. There is no doubling cube; a win is double when the loser has \
-borne off no checker.")
+    "Play one game of backgammon against the computer in a text terminal.
+The board is drawn as a small text picture after every move, and you type
+your moves as the starting points of the checkers to move. The computer
+picks its moves with a small neural network whose trained weights are built
+into the program. There is no doubling cube; a win is double when the loser
+has borne off no checker.")
 set(CPACK_PACKAGE_CONTACT "Backgammon developers <backgammon@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
