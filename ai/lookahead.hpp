@@ -118,15 +118,111 @@ inline std::size_t stride_of(std::span<const MoveValue> moves) {
     return 0;
 }
 
+// The zero-ply stage of a choice among the `count` >= 1 Moves of `moves`
+// (each `stride` values) for the side that moves from `board`: fills values[k]
+// with the evaluator's value and steps[k] with the bearing-off penalty steps
+// of each Move that does not end the game. Returns the best Move that wins at
+// once (a double win before a single one, then the earlier Move) in `win`, or
+// -1, and otherwise the first Move with the best penalised value in `best`.
+struct ZeroPlyRanking {
+    int win;
+    int win_result;  // the winning Move's game_result
+    int best;
+};
+
+template <typename Evaluator>
+ZeroPlyRanking rank_zero_ply(const Board& board, bool x_moves, int count,
+                             std::span<const MoveValue> moves, std::size_t stride,
+                             Evaluator& evaluator, const LookaheadSettings& settings, float* values,
+                             std::int8_t* steps) {
+    evaluator.candidates(board, x_moves, moves, count, stride, values);
+    const bool penalty = settings.bear_off_penalty && bear_off_penalty_armed(board, x_moves, 0);
+    ZeroPlyRanking ranking{-1, 0, -1};
+    int best_for_mover = 0;
+    float best_rank = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const MoveValue* move = moves.data() + static_cast<std::size_t>(k) * stride;
+        Board after = board;
+        apply_move(after, move);
+        const int result = game_result(after);
+        if (result != 0) {
+            const int for_mover = x_moves ? result : -result;
+            if (for_mover > best_for_mover) {
+                best_for_mover = for_mover;
+                ranking.win = k;
+                ranking.win_result = result;
+            }
+            continue;
+        }
+        steps[k] =
+            static_cast<std::int8_t>(penalty ? count_bear_off_penalty_steps(move, after) : 0);
+        const float rank = penalised(values[k], steps[k]);
+        if (ranking.best < 0 || gain(rank, best_rank, x_moves) > 0.0f) {
+            ranking.best = k;
+            best_rank = rank;
+        }
+    }
+    return ranking;
+}
+
+// Keeps, in list order, the best pruning.keep (at most MAX_KEPT) candidates
+// whose penalised zero-ply values lie within pruning.margin of the best one's;
+// of several Moves that reach the same position only the first is kept. Needs
+// the rows that rank_zero_ply filled; returns how many were written to `kept`.
+inline int prune_candidates(const Board& board, bool x_moves, int count,
+                            std::span<const MoveValue> moves, std::size_t stride, int best,
+                            const LookaheadPruning& pruning, const float* values,
+                            const std::int8_t* steps, int* kept) {
+    const int keep = pruning.keep < MAX_KEPT ? (pruning.keep > 1 ? pruning.keep : 1) : MAX_KEPT;
+    const auto rank_of = [&](int k) { return penalised(values[k], steps[k]); };
+    const auto after_move = [&](int k) {
+        Board after = board;
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+        return after;
+    };
+    const float best_rank = rank_of(best);
+    int kept_count = 0;
+    for (int k = 0; k < count; ++k) {
+        Board after = after_move(k);
+        if (game_result(after) != 0) continue;
+        const float rank = rank_of(k);
+        if (gain(best_rank, rank, x_moves) > pruning.margin) continue;
+        // The same position reached by other steps has the same value.
+        bool seen = false;
+        for (int j = 0; j < kept_count && !seen; ++j) {
+            seen = rank_of(kept[j]) == rank && values[kept[j]] == values[k] &&
+                   after_move(kept[j]) == after;
+        }
+        if (seen) continue;
+        if (kept_count < keep) {
+            kept[kept_count++] = k;
+            continue;
+        }
+        // Replace the weakest kept candidate when this one is better; k comes
+        // after every kept one, so the list stays in list order.
+        int weakest = 0;
+        for (int j = 1; j < kept_count; ++j) {
+            if (gain(rank_of(kept[weakest]), rank_of(kept[j]), x_moves) > 0.0f) weakest = j;
+        }
+        if (gain(rank, rank_of(kept[weakest]), x_moves) > 0.0f) {
+            for (int j = weakest; j + 1 < kept_count; ++j)
+                kept[j] = kept[j + 1];
+            kept[kept_count - 1] = k;
+        }
+    }
+    return kept_count;
+}
+
 }  // namespace lookahead_detail
 
 // Chooses among the `count` >= 1 Moves of `moves` (each `stride` values) for
 // the side that moves from `board`, looking `plies` deep: zero ply takes the
 // evaluator's values as they are; deeper, the candidates pruned by `pruning`
-// are valued by lookahead_value. A Move that wins at once is always taken (the
-// best such win first); otherwise the best value wins, the earlier Move on a
-// tie, with side X's bearing-off penalty charged where the settings ask.
-// `values` (count entries) and `kept` are the caller's working rows.
+// are valued by lookahead_value (a single candidate too, so that its value
+// has the asked depth). A Move that wins at once is always taken (the best
+// such win first); otherwise the best value wins, the earlier Move on a tie,
+// with side X's bearing-off penalty charged where the settings ask.
+// `values` and `steps` (count entries) and `kept` are the caller's working rows.
 template <typename Evaluator>
 LookaheadChoice lookahead_choose_in(const Board& board, bool x_moves, int count,
                                     std::span<const MoveValue> moves, std::size_t stride, int plies,
@@ -136,71 +232,19 @@ LookaheadChoice lookahead_choose_in(const Board& board, bool x_moves, int count,
                                     std::int8_t* steps, int* kept) {
     using lookahead_detail::gain;
     using lookahead_detail::penalised;
-    evaluator.candidates(board, x_moves, moves, count, stride, values);
-    const bool penalty = settings.bear_off_penalty && bear_off_penalty_armed(board, x_moves, 0);
+    const lookahead_detail::ZeroPlyRanking ranking = lookahead_detail::rank_zero_ply(
+        board, x_moves, count, moves, stride, evaluator, settings, values, steps);
+    if (ranking.win >= 0) return {ranking.win, finished_value(ranking.win_result)};
+    if (plies == 0) return {ranking.best, values[ranking.best]};
 
-    // A win now ends every question; the rest are ranked by their values,
-    // less the penalty where it applies.
-    int best_win = -1;
-    int best_result = 0;
-    int best = -1;
-    float best_rank = 0.0f;
-    for (int k = 0; k < count; ++k) {
-        const MoveValue* move = moves.data() + static_cast<std::size_t>(k) * stride;
-        Board after = board;
-        apply_move(after, move);
-        const int result = game_result(after);
-        if (result != 0) {
-            const int for_mover = x_moves ? result : -result;
-            if (for_mover > best_result) {
-                best_result = for_mover;
-                best_win = k;
-            }
-            continue;
-        }
-        steps[k] =
-            static_cast<std::int8_t>(penalty ? count_bear_off_penalty_steps(move, after) : 0);
-        const float rank = penalised(values[k], steps[k]);
-        if (best < 0 || gain(rank, best_rank, x_moves) > 0.0f) {
-            best = k;
-            best_rank = rank;
-        }
-    }
-    if (best_win >= 0) {
-        return {best_win, finished_value(x_moves ? best_result : -best_result)};
-    }
-    if (plies == 0 || count == 1) return {best, values[best]};
-
-    // Keep the best few within the margin, in list order so that ties still
-    // go to the earlier Move.
-    const int keep = pruning.keep < MAX_KEPT ? (pruning.keep > 1 ? pruning.keep : 1) : MAX_KEPT;
-    const auto rank_of = [&](int k) { return penalised(values[k], steps[k]); };
-    int kept_count = 0;
-    for (int k = 0; k < count; ++k) {
-        if (gain(best_rank, rank_of(k), x_moves) > pruning.margin) continue;
-        if (kept_count < keep) {
-            kept[kept_count++] = k;
-            continue;
-        }
-        // Replace the weakest kept candidate when this one is better.
-        int weakest = 0;
-        for (int j = 1; j < kept_count; ++j) {
-            if (gain(rank_of(kept[weakest]), rank_of(kept[j]), x_moves) > 0.0f) weakest = j;
-        }
-        if (gain(rank_of(k), rank_of(kept[weakest]), x_moves) > 0.0f) {
-            for (int j = weakest; j + 1 < kept_count; ++j)
-                kept[j] = kept[j + 1];
-            kept[kept_count - 1] = k;
-        }
-    }
-
+    const int kept_count = lookahead_detail::prune_candidates(
+        board, x_moves, count, moves, stride, ranking.best, pruning, values, steps, kept);
     LookaheadChoice choice{-1, 0.0f};
     float choice_rank = 0.0f;
     for (int j = 0; j < kept_count; ++j) {
         const int k = kept[j];
-        const MoveValue* move = moves.data() + static_cast<std::size_t>(k) * stride;
         Board after = board;
-        apply_move(after, move);
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
         const float value = lookahead_value(after, x_moves, plies, evaluator, scratch, settings);
         const float rank = penalised(value, steps[k]);
         if (choice.index < 0 || gain(rank, choice_rank, x_moves) > 0.0f) {
@@ -256,6 +300,49 @@ LookaheadChoice lookahead_choose(const Board& board, bool x_moves, int count,
         board, x_moves, count, moves, lookahead_detail::stride_of(moves), plies, evaluator, scratch,
         settings, settings.top, scratch.values[MAX_LOOKAHEAD_PLIES],
         scratch.penalty_steps[MAX_LOOKAHEAD_PLIES], scratch.kept[MAX_LOOKAHEAD_PLIES]);
+}
+
+// The candidates that a choice with `pruning` weighs, each with its value
+// `plies` deep, best first by the rule of lookahead_choose_in (a Move that
+// wins at once comes alone). Writes at most MAX_KEPT entries to `ranked` and
+// returns how many; uses the top rows of `scratch`.
+template <typename Evaluator>
+int lookahead_rank(const Board& board, bool x_moves, int count, std::span<const MoveValue> moves,
+                   int plies, Evaluator& evaluator, LookaheadScratch& scratch,
+                   const LookaheadSettings& settings, const LookaheadPruning& pruning,
+                   LookaheadChoice* ranked) {
+    using lookahead_detail::gain;
+    using lookahead_detail::penalised;
+    const std::size_t stride = lookahead_detail::stride_of(moves);
+    float* values = scratch.values[MAX_LOOKAHEAD_PLIES];
+    std::int8_t* steps = scratch.penalty_steps[MAX_LOOKAHEAD_PLIES];
+    int* kept = scratch.kept[MAX_LOOKAHEAD_PLIES];
+    const lookahead_detail::ZeroPlyRanking ranking = lookahead_detail::rank_zero_ply(
+        board, x_moves, count, moves, stride, evaluator, settings, values, steps);
+    if (ranking.win >= 0) {
+        ranked[0] = {ranking.win, finished_value(ranking.win_result)};
+        return 1;
+    }
+    const int kept_count = lookahead_detail::prune_candidates(
+        board, x_moves, count, moves, stride, ranking.best, pruning, values, steps, kept);
+    for (int j = 0; j < kept_count; ++j) {
+        const int k = kept[j];
+        Board after = board;
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+        const float value =
+            plies == 0 ? values[k]
+                       : lookahead_value(after, x_moves, plies, evaluator, scratch, settings);
+        // Insert after every entry that ranks at least as well (list order on ties).
+        const float rank = penalised(value, steps[k]);
+        int at = j;
+        while (at > 0 && gain(rank, penalised(ranked[at - 1].value, steps[ranked[at - 1].index]),
+                              x_moves) > 0.0f) {
+            ranked[at] = ranked[at - 1];
+            --at;
+        }
+        ranked[at] = {k, value};
+    }
+    return kept_count;
 }
 
 // The game's own evaluator: the network with the game's exact arithmetic.

@@ -1,7 +1,9 @@
 // tools/match: plays a series of games between two players and prints the
 // score. A player is the built-in network ("builtin"), a network read from a
 // directory holding hidden.f32 and output.f32, or the reference evaluator
-// ("reference"). Both choose with choose_move exactly as the game does; player
+// ("reference"). A network player may carry a level as a suffix ("builtin:1",
+// "DIRECTORY:2"; none means 0): level 0 chooses with choose_move exactly as
+// the game does, levels 1 and 2 look that many plies ahead (ai/levels); player
 // A plays side X (the computer's side in the game), player B side O. The dice
 // come from the game's generator, seeded with --seed, with the game's opening
 // roll. --duplicate replays every game with the same dice and the sides swapped.
@@ -9,10 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ai/levels.hpp"
 #include "tools/match_play.hpp"
 #include "tools/weight_files.hpp"
 
@@ -21,8 +25,28 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: match [--games N] [--seed N] [--duplicate] PLAYER_A PLAYER_B\n"
-                 "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32.\n"
+                 "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32;\n"
+                 "builtin and a directory may end in :LEVEL (0, 1 or 2 plies of look-ahead,\n"
+                 "0 when left out), e.g. builtin:1.\n"
                  "Player A plays side X; the score is counted for player A.\n");
+}
+
+// Splits "NAME:LEVEL" into the name and the level (0 without a suffix).
+// False when the suffix is not a level from 0 to HIGHEST_LEVEL, or when the
+// reference evaluator is given a level above 0.
+bool read_player(const std::string& text, std::string& name, int& level) {
+    name = text;
+    level = 0;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string suffix = text.substr(colon + 1);
+        if (suffix.size() != 1 || suffix[0] < '0' || suffix[0] > '0' + HIGHEST_LEVEL) {
+            return false;
+        }
+        name = text.substr(0, colon);
+        level = suffix[0] - '0';
+    }
+    return !name.empty() && (name != "reference" || level == 0);
 }
 
 // The network of a player, nullptr for the reference evaluator. Sets `ok` to
@@ -82,9 +106,18 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    std::string names[2];
+    int levels[2] = {0, 0};
+    for (int p = 0; p < 2; ++p) {
+        if (!read_player(players[p], names[p], levels[p])) {
+            std::fprintf(stderr, "match: bad player '%s'\n", players[p].c_str());
+            usage();
+            return 2;
+        }
+    }
     bool ok = true;
-    Network* player_a = make_player(players[0], ok);
-    Network* player_b = make_player(players[1], ok);
+    Network* player_a = make_player(names[0], ok);
+    Network* player_b = make_player(names[1], ok);
     if (!ok) {
         network_destroy(player_a);
         network_destroy(player_b);
@@ -95,10 +128,12 @@ int main(int argc, char** argv) {
                 players[0].c_str(), players[1].c_str(), games, seed,
                 duplicate ? ", duplicate" : "");
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto scratch = std::make_unique<LookaheadScratch>();
     const auto start = std::chrono::steady_clock::now();
     double last_report = 0.0;
-    const MatchResult match =
-        play_match(player_a, player_b, games, seed, duplicate, list, [&](long done) {
+    const MatchResult match = play_level_match(
+        {player_a, levels[0]}, {player_b, levels[1]}, games, seed, duplicate, list, *scratch,
+        [&](long done) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (seconds - last_report < 10.0 && done != games) return;

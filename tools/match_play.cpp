@@ -4,11 +4,26 @@
 #include <cmath>
 
 #include "ai/choose.hpp"
+#include "ai/levels.hpp"
 
 int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list) {
     return play_game(
         [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
             return choose_move(board, count, moves, side == SIDE_X ? x_network : o_network, 0);
+        },
+        list);
+}
+
+int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveValue> list,
+                    LookaheadScratch& scratch) {
+    return play_game(
+        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
+            const MatchPlayer& player = side == SIDE_X ? x : o;
+            if (player.network == nullptr || player.level == 0) {
+                return choose_move(board, count, moves, player.network, 0);
+            }
+            return choose_move_at_level(board, count, moves, *player.network, player.level,
+                                        scratch);
         },
         list);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
@@ -49,6 +50,19 @@ int play_game(Choose&& choose, std::span<MoveValue> list) {
 // game does: with its network, or with the reference evaluator when its
 // network is nullptr. Returns the result as play_game does.
 int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list);
+
+// A player of a match: a network choosing at a level (ai/levels), or the
+// reference evaluator (network nullptr, level 0).
+struct MatchPlayer {
+    Network* network;
+    int level;
+};
+
+// Plays one game in which each side chooses as the game's computer does at
+// its player's level (choose_move at level 0), looking ahead with `scratch`.
+// Returns the result as play_game does.
+int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveValue> list,
+                    LookaheadScratch& scratch);
 
 // Totals of a series of games, counted for the player who plays side X in the
 // plain games (player A); results are game_result values seen from player A.
@@ -117,6 +131,21 @@ MatchResult play_match(Network* player_a, Network* player_b, long games, std::in
         [&](bool a_on_x) {
             return a_on_x ? play_chooser_game(player_a, player_b, list)
                           : play_chooser_game(player_b, player_a, list);
+        },
+        progress);
+}
+
+// A series (as play_series) of player A against player B, each at its level;
+// the look-ahead works in `scratch`.
+template <typename Progress>
+MatchResult play_level_match(const MatchPlayer& player_a, const MatchPlayer& player_b, long games,
+                             std::int64_t seed, bool duplicate, std::span<MoveValue> list,
+                             LookaheadScratch& scratch, Progress&& progress) {
+    return play_series(
+        games, seed, duplicate,
+        [&](bool a_on_x) {
+            return a_on_x ? play_level_game(player_a, player_b, list, scratch)
+                          : play_level_game(player_b, player_a, list, scratch);
         },
         progress);
 }

@@ -1,0 +1,146 @@
+// The time the computer takes for one decision at each level, over the
+// decisions of real games: the median, the 99th percentile and the maximum,
+// in one run with level 0 so that the ratios hold on any machine.
+//
+// Run: build/bin/levels_bench. Each benchmark times every decision once and
+// reports, in milliseconds of the thread's processor time (wall time is worse
+// only when other programs share the processor): median_ms, p99_ms, max_ms,
+// and at_max_moves, the number of candidates of the slowest decision. A
+// second set times the decisions with the longest move lists (doubles in
+// contact, hundreds of candidates).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "ai/levels.hpp"
+#include "rules/board.hpp"
+#include "rules/dice.hpp"
+#include "rules/movegen.hpp"
+
+namespace {
+
+// One decision of a game: the position, the roll and the side to move.
+struct Decision {
+    Board board;
+    int die1;
+    int die2;
+    int side;
+    int count;  // the number of candidate Moves
+};
+
+// The game's network, built the way the game builds it.
+Network* game_network() {
+    random_state = 1;
+    Network* network = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
+    network_load_trained(*network);
+    return network;
+}
+
+constexpr int GAMES = 12;
+constexpr std::int64_t FIRST_SEED = 20261213;
+
+// Every decision with more than one candidate of GAMES games that the network
+// plays against itself at level 0, from fixed seeds.
+const std::vector<Decision>& real_decisions() {
+    static std::vector<Decision> decisions = [] {
+        std::vector<Decision> found;
+        Network* network = game_network();
+        std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+        for (int game = 0; game < GAMES; ++game) {
+            seed_random_from(FIRST_SEED + game);
+            int die1 = 0, die2 = 0;
+            do {
+                roll_dice(die1, die2);
+            } while (die1 == die2);
+            int side = die1 > die2 ? SIDE_X : SIDE_O;
+            Board board = opening_position();
+            for (int turn = 0; turn < 1000 && game_result(board) == 0; ++turn) {
+                roll_dice(die1, die2);
+                const int count = generate_moves(board, die1, die2, side, list);
+                if (count > 1) found.push_back({board, die1, die2, side, count});
+                if (count > 0) apply_move(board, choose_move(board, count, list, network, 0));
+                side = side == SIDE_X ? SIDE_O : SIDE_X;
+            }
+        }
+        network_destroy(network);
+        return found;
+    }();
+    return decisions;
+}
+
+// The decisions with the longest move lists among the real ones.
+const std::vector<Decision>& longest_decisions() {
+    static std::vector<Decision> decisions = [] {
+        std::vector<Decision> all = real_decisions();
+        std::stable_sort(all.begin(), all.end(),
+                         [](const Decision& a, const Decision& b) { return a.count > b.count; });
+        all.resize(std::min<std::size_t>(all.size(), 20));
+        return all;
+    }();
+    return decisions;
+}
+
+double thread_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Times one decision at `level` for every decision of the set.
+void time_decisions(benchmark::State& state, const std::vector<Decision>& decisions) {
+    const int level = static_cast<int>(state.range(0));
+    Network* network = game_network();
+    auto scratch = std::make_unique<LookaheadScratch>();
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    std::vector<double> times;
+    int at_max_moves = 0;
+    double slowest = -1.0;
+    for (auto _ : state) {
+        times.clear();
+        for (const Decision& d : decisions) {
+            const int count = generate_moves(d.board, d.die1, d.die2, d.side, list);
+            const double start = thread_seconds();
+            benchmark::DoNotOptimize(
+                choose_move_at_level(d.board, count, list, *network, level, *scratch));
+            const double seconds = thread_seconds() - start;
+            times.push_back(seconds);
+            if (seconds > slowest) {
+                slowest = seconds;
+                at_max_moves = count;
+            }
+        }
+    }
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double fraction) {
+        return 1e3 *
+               times[static_cast<std::size_t>(fraction * static_cast<double>(times.size() - 1))];
+    };
+    state.counters["decisions"] = static_cast<double>(times.size());
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = 1e3 * times.back();
+    state.counters["at_max_moves"] = at_max_moves;
+    network_destroy(network);
+}
+
+void BM_DecisionAtLevel(benchmark::State& state) {
+    time_decisions(state, real_decisions());
+}
+BENCHMARK(BM_DecisionAtLevel)
+    ->DenseRange(0, HIGHEST_LEVEL)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LongestListsAtLevel(benchmark::State& state) {
+    time_decisions(state, longest_decisions());
+}
+BENCHMARK(BM_LongestListsAtLevel)
+    ->DenseRange(0, HIGHEST_LEVEL)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
