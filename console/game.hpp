@@ -31,6 +31,12 @@ struct GameOptions {
     // The seed of the dice, read as the calendar clock's seconds would be
     // (seed_random_from); none: the dice come from the clock itself.
     std::optional<std::int64_t> seed;
+    // How many plies the computer looks ahead (ai/levels): 0 plays exactly
+    // as the game always has.
+    int level = 0;
+    // Whether the coach helps the player: "?" lists the best moves, and each
+    // of the player's moves is judged against the best one.
+    bool coach = false;
 };
 
 // Everything the game needs from outside: where words come from, where its

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ai/levels.hpp"
+
 namespace {
 
 // The name the program gives itself in its messages.
@@ -43,6 +45,19 @@ constexpr OptionRow OPTIONS[] = {
      "deal the dice from N in place of the clock, to replay\n"
      "a game: a whole number from 0 to 4294967295, read as\n"
      "the clock's seconds since 1970 would be"},
+    {"--level", nullptr, "N", LOWEST_LEVEL, HIGHEST_LEVEL,
+     [](CommandLine& command, std::int64_t value) {
+         command.options.level = static_cast<int>(value);
+     },
+     "how far the computer looks ahead: 0 (the default)\n"
+     "judges each move by its network alone; 1 and 2 look\n"
+     "1 or 2 rolls further (stronger, and slower)"},
+    {"--coach", nullptr, nullptr, 0, 0,
+     [](CommandLine& command, std::int64_t) { command.options.coach = true; },
+     "coach me: type ? at your turn for the best three\n"
+     "moves; after each of your moves, hear what it cost;\n"
+     "at the end, a summary. The coach looks as far ahead\n"
+     "as --level, and at least 1 roll"},
 };
 
 // ---- Reading the command line ----

@@ -1,6 +1,10 @@
 #include "console/typed_move.hpp"
 
+#include <algorithm>
 #include <limits>
+
+#include "rules/board.hpp"
+#include "rules/player_move.hpp"
 
 namespace {
 
@@ -21,6 +25,30 @@ std::int32_t read_number(const char* piece) {
     if (value < INT32_LOWEST) value = INT32_LOWEST;
     if (value > INT32_HIGHEST) value = INT32_HIGHEST;
     return static_cast<std::int32_t>(value);
+}
+
+// The steps of `move` as (from, to) pairs sorted, to compare Moves whatever
+// the order of their steps; returns the number of steps.
+int sorted_steps(const MoveValue* move, int (&steps)[MAX_MOVE_STEPS]) {
+    int count = 0;
+    for (; move[2 * count] != MOVE_END && count < MAX_MOVE_STEPS; ++count) {
+        steps[count] = move[2 * count] * 1000 + (move[2 * count + 1] + 100);
+    }
+    std::sort(steps, steps + count);
+    return count;
+}
+
+// Writes the starts `starts[order[0..count-1]]` as a word.
+void write_starts(const int* starts, const int* order, int count,
+                  char (&word)[MOVE_WORD_CAPACITY]) {
+    int at = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) word[at++] = ',';
+        const int start = starts[order[i]];
+        if (start >= 10) word[at++] = static_cast<char>('0' + start / 10);
+        word[at++] = static_cast<char>('0' + start % 10);
+    }
+    word[at] = '\0';
 }
 
 }  // namespace
@@ -56,4 +84,77 @@ bool build_typed_move(const char* word, int obliged, int die1, MoveValue* move) 
     }
     move[2 * obliged] = MOVE_END;
     return true;
+}
+
+bool write_move_word(const Board& board, int die1, int die2, int obliged, const MoveValue* move,
+                     char (&word)[MOVE_WORD_CAPACITY]) {
+    word[0] = '\0';
+    int wanted[MAX_MOVE_STEPS];
+    const int count = sorted_steps(move, wanted);
+    if (count != obliged || count == 0) return false;
+    int starts[MAX_MOVE_STEPS];
+    for (int i = 0; i < count; ++i) {
+        if (move[2 * i] < 0 || move[2 * i] > LAST_POINT) return false;
+        starts[i] = move[2 * i];
+    }
+    Board target = board;
+    apply_move(target, move);
+
+    // Every order of the starts, the Move's own order first; the first word
+    // that gives the very steps wins, else the first that gives the position.
+    char same_position[MOVE_WORD_CAPACITY] = "";
+    const auto try_word = [&](const int* word_starts, const int* order) {
+        char candidate[MOVE_WORD_CAPACITY];
+        write_starts(word_starts, order, count, candidate);
+        MoveValue checked[MAX_MOVE_VALUES];
+        if (!build_typed_move(candidate, obliged, die1, checked) ||
+            check_player_move(board, die1, die2, SIDE_O, checked) != 1) {
+            return false;
+        }
+        int got[MAX_MOVE_STEPS];
+        if (sorted_steps(checked, got) == count && std::equal(got, got + count, wanted)) {
+            std::copy(candidate, candidate + MOVE_WORD_CAPACITY, word);
+            return true;
+        }
+        Board reached = board;
+        apply_move(reached, checked);
+        if (same_position[0] == '\0' && reached == target) {
+            std::copy(candidate, candidate + MOVE_WORD_CAPACITY, same_position);
+        }
+        return false;
+    };
+    int order[MAX_MOVE_STEPS] = {0, 1, 2, 3};
+    do {
+        if (try_word(starts, order)) return true;
+    } while (std::next_permutation(order, order + count));
+
+    // Rarely the check plays the starts with other dice than the Move does;
+    // then any word of the points the Move touches may do.
+    if (same_position[0] == '\0') {
+        int points[4 * MAX_MOVE_STEPS];
+        int point_count = 0;
+        for (int i = 0; i < count; ++i) {
+            for (const int point : {starts[i], starts[i] + die1, starts[i] + die2}) {
+                if (point <= LAST_POINT &&
+                    std::find(points, points + point_count, point) == points + point_count) {
+                    points[point_count++] = point;
+                }
+            }
+        }
+        const int identity[MAX_MOVE_STEPS] = {0, 1, 2, 3};
+        int digits[MAX_MOVE_STEPS] = {0, 0, 0, 0};
+        for (;;) {
+            int word_starts[MAX_MOVE_STEPS];
+            for (int i = 0; i < count; ++i)
+                word_starts[i] = points[digits[i]];
+            if (try_word(word_starts, identity)) return true;
+            if (same_position[0] != '\0') break;
+            int digit = 0;
+            while (digit < count && ++digits[digit] == point_count)
+                digits[digit++] = 0;
+            if (digit == count) break;
+        }
+    }
+    std::copy(same_position, same_position + MOVE_WORD_CAPACITY, word);
+    return word[0] != '\0';
 }

@@ -11,6 +11,10 @@
 
 #include "rules/types.hpp"
 
+// The longest word that names a Move: four starts of up to two digits and
+// three commas, and the terminating zero.
+constexpr int MOVE_WORD_CAPACITY = 4 * 2 + 3 + 1;
+
 // At most this many numbers of a word are kept; a turn needs at most four.
 constexpr int TYPED_NUMBERS_CAPACITY = 10;
 
@@ -31,3 +35,14 @@ int split_typed_numbers(const char* word, std::int32_t (&numbers)[TYPED_NUMBERS_
 // unspecified, when the word holds no number, more numbers than `obliged`, or
 // a start (typed or completed) outside 0..24.
 bool build_typed_move(const char* word, int obliged, int die1, MoveValue* move);
+
+// Writes into `word` the word that side O would type for `move`, one of its
+// Moves from `board` with the roll die1, die2 that obliges `obliged` steps:
+// the starts of its steps, comma-separated, in an order that the move check
+// (check_player_move) accepts. The word stands for the same steps (in any
+// order) where some order of the starts gives them, and otherwise for other
+// steps that reach the same position. Returns false, leaving `word` empty,
+// when no word of starts gives that position (a Move of fewer steps than
+// `obliged`, for instance).
+bool write_move_word(const Board& board, int die1, int die2, int obliged, const MoveValue* move,
+                     char (&word)[MOVE_WORD_CAPACITY]);

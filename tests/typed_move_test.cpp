@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+#include "rules/player_move.hpp"
+#include "tests/board_builder.hpp"
+#include "tests/random_positions.hpp"
 
 namespace {
 
@@ -89,6 +96,99 @@ TEST(SplitTypedNumbers, ClampsAtTheEndsOfTheSignedRange) {
     EXPECT_EQ(numbers[1], -2147483647 - 1);
     EXPECT_EQ(numbers[2], 2147483647);
     EXPECT_EQ(numbers[3], 0);
+}
+
+// The steps of a Move as sorted (from, to) pairs, whatever their order.
+std::vector<std::pair<int, int>> steps_of(const MoveValue* move) {
+    std::vector<std::pair<int, int>> steps;
+    for (; *move != MOVE_END; move += 2)
+        steps.emplace_back(move[0], move[1]);
+    std::sort(steps.begin(), steps.end());
+    return steps;
+}
+
+// Whether any word of `obliged` starts reaches the position after `move`.
+bool any_word_reaches(const Board& board, int die1, int die2, int obliged, const MoveValue* move) {
+    Board target = board;
+    apply_move(target, move);
+    std::vector<int> starts(obliged, 0);
+    for (;;) {
+        std::string word;
+        for (int start : starts)
+            word += std::to_string(start) + ",";
+        MoveValue checked[MAX_MOVE_VALUES];
+        if (build_typed_move(word.c_str(), obliged, die1, checked) &&
+            check_player_move(board, die1, die2, SIDE_O, checked) == 1) {
+            Board reached = board;
+            apply_move(reached, checked);
+            if (reached == target) return true;
+        }
+        int digit = 0;
+        while (digit < obliged && ++starts[digit] > LAST_POINT)
+            starts[digit++] = 0;
+        if (digit == obliged) return false;
+    }
+}
+
+TEST(WriteMoveWord, NamesEveryMoveOfSideOSoThatTheCheckGivesItBack) {
+    // Given many positions of real games, every roll and every Move of side O
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    int moves = 0, same_steps = 0, unnamed = 0;
+    for (const Board& board : random_reachable_positions(300, 15)) {
+        for (int die1 = 1; die1 <= 6; ++die1) {
+            for (int die2 = 1; die2 <= 6; ++die2) {
+                const int count = generate_moves(board, die1, die2, SIDE_O, list);
+                const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+                int stride = 0;
+                while (count > 0 && list[stride++] != MOVE_END) {
+                }
+                for (int k = 0; k < count; ++k) {
+                    const MoveValue* move = list.data() + k * stride;
+                    ++moves;
+                    // When the Move is written as a word (which fails only where no word
+                    // can reach its position: the check plays a larger die on another
+                    // checker than the generator does)
+                    char word[MOVE_WORD_CAPACITY];
+                    if (!write_move_word(board, die1, die2, obliged, move, word)) {
+                        ++unnamed;
+                        EXPECT_FALSE(any_word_reaches(board, die1, die2, obliged, move));
+                        continue;
+                    }
+                    // Then the game's check takes the word back to the Move's position,
+                    // and mostly to its very steps
+                    MoveValue checked[MAX_MOVE_VALUES];
+                    ASSERT_TRUE(build_typed_move(word, obliged, die1, checked)) << word;
+                    ASSERT_EQ(check_player_move(board, die1, die2, SIDE_O, checked), 1) << word;
+                    Board expected = board, reached = board;
+                    apply_move(expected, move);
+                    apply_move(reached, checked);
+                    ASSERT_EQ(reached, expected) << word << " with " << die1 << ":" << die2;
+                    same_steps += steps_of(checked) == steps_of(move) ? 1 : 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(moves, 50000);
+    EXPECT_LT(unnamed, moves / 1000);
+    EXPECT_GT(same_steps, moves * 99 / 100);
+}
+
+TEST(WriteMoveWord, WritesTheStartsInTheOrderOfTheDice) {
+    // Given the opening position and the roll 3:5
+    const Board board = opening_position();
+    char word[MOVE_WORD_CAPACITY];
+    // When O's Move 17 to 22 with the 5 and 12 to 15 with the 3 is named
+    const MoveValue move[] = {17, 22, 12, 15, MOVE_END};
+    ASSERT_TRUE(write_move_word(board, 3, 5, 2, move, word));
+    // Then the start moved by the first die comes first
+    EXPECT_STREQ(word, "12,17");
+    // And a checker from the bar shows as 0, and one checker moving twice twice
+    Board on_bar = board;
+    on_bar[1] = -1;
+    on_bar[O_BAR] = -1;
+    const MoveValue enter[] = {0, 3, 3, 7, MOVE_END};
+    ASSERT_TRUE(write_move_word(on_bar, 3, 4, 2, enter, word));
+    EXPECT_STREQ(word, "0,3");
 }
 
 }  // namespace
