@@ -1,6 +1,11 @@
 #include "console/game.hpp"
 
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include "ai/choose.hpp"
+#include "ai/levels.hpp"
 #include "console/display.hpp"
 #include "console/typed_move.hpp"
 #include "rules/board.hpp"
@@ -29,8 +34,9 @@ void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& consol
     draw_board(game.board, false, console.out);
 }
 
-// Lists side X's Moves for the roll, plays the one the network scores best and
-// shows its starts; a roll without any Move loses the turn.
+// Lists side X's Moves for the roll, plays the one the network scores best (at
+// level 0; deeper levels look ahead) and shows its starts; a roll without any
+// Move loses the turn.
 TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     std::ostream& out = console.out;
     const int options = generate_moves(game.board, game.die1, game.die2, SIDE_X, game.moves);
@@ -41,7 +47,13 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
         return TurnOutcome::LOST;
     }
     const MoveValue* chosen =
-        choose_move(game.board, options, game.moves, game.network, NO_EXPLORATION);
+        game.level == 0 ? choose_move(game.board, options, game.moves, game.network, NO_EXPLORATION)
+                        : choose_move_at_level(game.board, options, game.moves, *game.network,
+                                               game.level, *game.scratch);
+    if (game.coach != nullptr) {
+        coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, options,
+                             game.moves, chosen);
+    }
     for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
         out << step[0] << ',';
     out << " (press a key)\n";
@@ -68,6 +80,12 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         out.flush();
         const WordStatus status = read_word(console.in, game.word);
         if (status == WordStatus::INPUT_ENDED) return TurnOutcome::INPUT_ENDED;
+        if (game.coach != nullptr && status == WordStatus::READ &&
+            std::strcmp(game.word, COACH_WORD) == 0) {
+            coach_list_best(*game.coach, *game.network, *game.scratch, game.board, game.die1,
+                            game.die2, obliged, out);
+            continue;
+        }
         if (status == WordStatus::READ &&
             build_typed_move(game.word, obliged, game.die1, game.moves) &&
             check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves) == 1) {
@@ -77,7 +95,12 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
             << "] to move with dice\n";
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
     }
+    const Board before = game.board;
     apply_and_draw(game, game.moves, console);
+    if (game.coach != nullptr) {
+        coach_judge_player(*game.coach, *game.network, *game.scratch, before, game.die1, game.die2,
+                           obliged, game.moves, out);
+    }
     return TurnOutcome::MOVED;
 }
 
@@ -114,6 +137,23 @@ int play_game(const GameConsole& console, const GameOptions& options) {
 
     Game game;
     game.network = network;
+    game.level = options.level;
+    // The look-ahead's working space and the coach, made once for the game.
+    std::unique_ptr<LookaheadScratch> scratch;
+    std::unique_ptr<Coach> coach;
+    const bool looks_ahead = options.level > 0 || options.coach;
+    if (looks_ahead) scratch.reset(new (std::nothrow) LookaheadScratch);
+    if (options.coach) coach.reset(new (std::nothrow) Coach);
+    if ((looks_ahead && scratch == nullptr) || (options.coach && coach == nullptr)) {
+        console.err << "backgammon: not enough memory for the look-ahead\n";
+        network_destroy(network);
+        return EXIT_NO_MEMORY;
+    }
+    game.scratch = scratch.get();
+    if (coach != nullptr) {
+        coach->plies = coach_plies(options.level);
+        game.coach = coach.get();
+    }
     game.board = opening_position();
     draw_board(game.board, true, out);
     out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
@@ -145,6 +185,7 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         game.side = game.side == SIDE_X ? SIDE_O : SIDE_X;
     }
 
+    if (game.coach != nullptr) print_coach_summary(*game.coach, out);
     print_closing_lines(out, game.side, result);
     wait_for_key(console);
     network_destroy(network);

@@ -11,7 +11,9 @@
 #include <optional>
 #include <ostream>
 
+#include "ai/lookahead.hpp"
 #include "ai/network.hpp"
+#include "console/coach.hpp"
 #include "console/terminal.hpp"
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
@@ -59,7 +61,10 @@ struct GameConsole {
 struct Game {
     Board board;
     Network* network;  // owned by play_game; nullptr makes the computer use the reference evaluator
-    int side;          // SIDE_X or SIDE_O: the side to move
+    int level = 0;     // the computer's level (ai/levels); above 0 it needs the network
+    LookaheadScratch* scratch = nullptr;  // for a level above 0 and the coach
+    Coach* coach = nullptr;               // nullptr without --coach
+    int side;                             // SIDE_X or SIDE_O: the side to move
     int die1;
     int die2;
     MoveValue moves[MOVE_LIST_CAPACITY];  // the computer's candidates, or the player's typed Move

@@ -322,26 +322,33 @@ TEST_F(RealProgram, AbandonsTheGameWhenItsInputEnds) {
 }
 
 TEST_F(RealProgram, PlaysTheSeededGameThatTheDriverPlaysWithThatSeed) {
-    // Given the program with a seed beyond 2^31, its input on a pipe
-    const std::int64_t seed = 4000000000;
-    Child child = start_on_pipes({"--seed", std::to_string(seed)});
-    ASSERT_GT(child.pid, 0);
+    // --level 0 is the game without the option, byte for byte.
+    for (const std::vector<std::string>& level :
+         std::vector<std::vector<std::string>>{{}, {"--level", "0"}}) {
+        SCOPED_TRACE(level.empty() ? "no level" : "--level 0");
+        // Given the program with a seed beyond 2^31, its input on a pipe
+        const std::int64_t seed = 4000000000;
+        std::vector<std::string> arguments{"--seed", std::to_string(seed)};
+        arguments.insert(arguments.end(), level.begin(), level.end());
+        Child child = start_on_pipes(arguments);
+        ASSERT_GT(child.pid, 0);
 
-    // When a script plays the whole game
-    play(child, StopAt::END);
-    finish(child);
-    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
-    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
-    EXPECT_EQ(child.error_text, "");
+        // When a script plays the whole game
+        play(child, StopAt::END);
+        finish(child);
+        ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+        EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+        EXPECT_EQ(child.error_text, "");
 
-    // Then its output is, byte for byte, the game that the driver plays from
-    // the same seed and words
-    std::istringstream in(child.typed);
-    std::ostringstream out, err;
-    const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr};
-    EXPECT_EQ(play_game(console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
-    EXPECT_EQ(child.text, out.str());
-    release(child);
+        // Then its output is, byte for byte, the game that the driver plays from
+        // the same seed and words with its default options
+        std::istringstream in(child.typed);
+        std::ostringstream out, err;
+        const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr};
+        EXPECT_EQ(play_game(console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
+        EXPECT_EQ(child.text, out.str());
+        release(child);
+    }
 }
 
 struct AnswerCase {
@@ -392,7 +399,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnsweringProgram,
 
 TEST_F(RealProgram, RefusesAWrongArgumentInOneLineWithoutAGame) {
     for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--seed"}, {"--seed", "-1"}, {"--cube"}, {"7"}}) {
+         std::vector<std::vector<std::string>>{{"--seed"},
+                                               {"--seed", "-1"},
+                                               {"--cube"},
+                                               {"7"},
+                                               {"--level", "3"},
+                                               {"--level", "-1"},
+                                               {"--level"},
+                                               {"--coach=yes"}}) {
         SCOPED_TRACE(arguments[0]);
         // Given the program with a wrong command line
         Child child = start_on_pipes(arguments);

@@ -135,6 +135,58 @@ INSTANTIATE_TEST_SUITE_P(Values, RefusedSeed,
                          testing::Values("4294967296", "-1", "99999999999999999999999", "", "+",
                                          "-", "12x", " 7", "7 ", "1e3", "0x10", "3.0"));
 
+struct LevelCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int level;
+    bool coach;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LevelAndCoach : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelAndCoach, AreReadIntoTheGameOptions) {
+    const LevelCase& c = GetParam();
+    const CommandLine command = read(c.arguments);
+    EXPECT_EQ(command.action, CommandAction::PLAY) << command.problem;
+    EXPECT_EQ(command.options.level, c.level);
+    EXPECT_EQ(command.options.coach, c.coach);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelAndCoach,
+    testing::Values(LevelCase{"NeitherGivesLevelZeroWithoutTheCoach", {}, 0, false},
+                    LevelCase{"LevelZero", {"--level", "0"}, 0, false},
+                    LevelCase{"LevelOne", {"--level=1"}, 1, false},
+                    LevelCase{"LevelTwoWithTheCoach", {"--coach", "--level", "2"}, 2, true},
+                    LevelCase{"CoachAlone", {"--coach", "--seed", "4"}, 0, true},
+                    LevelCase{"LaterLevelWins", {"--level", "2", "--level", "1"}, 1, false}));
+
+// The level's values that are not 0, 1 or 2.
+class RefusedLevel : public testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedLevel, IsRefusedWithTheRange) {
+    const char* value = GetParam();
+    const CommandLine command = read({"--level", value});
+    EXPECT_EQ(command.action, CommandAction::REFUSED);
+    EXPECT_EQ(
+        command.problem,
+        std::string("option '--level' takes a whole number from 0 to 2, not '") + value + "'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedLevel,
+                         testing::Values("3", "-1", "9999999999", "", "one", "1.5", "2x"));
+
+TEST(RefusedLevelOrCoach, WithoutAValueOrWithOneTooMany) {
+    EXPECT_EQ(read({"--level"}).problem, "option '--level' needs a value N");
+    EXPECT_EQ(read({"--coach=1"}).problem, "option '--coach' takes no value");
+    EXPECT_EQ(read({"--coach", "1"}).problem, "unexpected argument '1'");
+}
+
 TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     // Given the usage text
     std::ostringstream out;
@@ -142,8 +194,8 @@ TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     const std::string usage = out.str();
 
     // Then it names every option, says how to type a move and lists the exit statuses
-    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "13,17",
-                             "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
+    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "--level N",
+                             "--coach", "13,17", "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     // And no line is wider than a terminal of 80 columns

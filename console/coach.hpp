@@ -1,0 +1,75 @@
+// The coach of --coach: it shows side O, the player, the best moves for a
+// roll on request, judges each of the player's moves against the best one,
+// and sums up at the end how much equity each side gave away.
+//
+// The coach looks ahead as the computer does at its level (ai/levels), at
+// least one ply. Equities are in points per game from the player's side:
+// +1.000 is a sure single win for the player, -2.000 a sure double loss.
+#pragma once
+
+#include <ostream>
+#include <span>
+
+#include "ai/lookahead.hpp"
+#include "ai/network.hpp"
+#include "console/typed_move.hpp"
+#include "rules/types.hpp"
+
+// The word that asks the coach for the best moves.
+constexpr const char* COACH_WORD = "?";
+
+// How many moves the coach lists.
+constexpr int COACH_LISTED = 3;
+
+// The decisions of one side in a game: how many had a real choice (two
+// positions at least to choose from) and the equity given away in them.
+struct CoachTally {
+    int choices = 0;
+    double given_away = 0.0;  // in points, never negative
+};
+
+// The coach's state for one game (about 320 KB with its scratch: keep it off
+// the stack). Its analysis of side O's roll is made once and kept until the
+// position or the roll changes.
+struct Coach {
+    int plies;  // how deep the coach looks: 1 or 2
+    CoachTally player;
+    CoachTally computer;
+
+    // Side O's Moves for the roll that a word names, each with its word.
+    bool analysed = false;
+    Board board;
+    int die1;
+    int die2;
+    int count;
+    bool real_choice;
+    MoveValue moves[MOVE_LIST_CAPACITY];
+    char words[MAX_CANDIDATES][MOVE_WORD_CAPACITY];
+    LookaheadChoice ranked[MAX_KEPT];  // the best of them at the coach's depth, best first
+    int ranked_count;
+};
+
+// The coach's depth for the computer's level: the level, at least one ply.
+int coach_plies(int level);
+
+// Answers the player's "?" for side O's roll die1, die2 (obliging `obliged`
+// steps) on `board`: one line with the best COACH_LISTED moves as words and
+// their equities.
+void coach_list_best(Coach& coach, Network& network, LookaheadScratch& scratch, const Board& board,
+                     int die1, int die2, int obliged, std::ostream& out);
+
+// Judges side O's Move `played` from `before` with the roll die1, die2: adds
+// the decision to coach.player and, when the Move gave equity away against
+// the best one, writes one line that says how much and names the best move.
+void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratch,
+                        const Board& before, int die1, int die2, int obliged,
+                        const MoveValue* played, std::ostream& out);
+
+// Judges side X's Move `chosen` among the `count` Moves of `moves` from
+// `before`, silently: adds the decision to coach.computer.
+void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
+                          const Board& before, int count, std::span<const MoveValue> moves,
+                          const MoveValue* chosen);
+
+// Writes the one line that sums both sides' decisions of the game.
+void print_coach_summary(const Coach& coach, std::ostream& out);
