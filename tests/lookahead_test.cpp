@@ -1,0 +1,193 @@
+#include "ai/lookahead.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ai/choose.hpp"
+#include "ai/levels.hpp"
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+#include "tests/board_builder.hpp"
+#include "tests/network_builder.hpp"
+#include "tests/random_positions.hpp"
+
+namespace {
+
+// An evaluator that values every unfinished position alike, so that only the
+// finished games a search reaches tell positions apart.
+struct ConstantEvaluator {
+    float value;
+
+    float position(const Board&, bool) { return value; }
+    void candidates(const Board&, bool, std::span<const MoveValue>, int count, std::size_t,
+                    float* values) {
+        for (int k = 0; k < count; ++k)
+            values[k] = value;
+    }
+};
+
+class Lookahead : public testing::Test {
+  protected:
+    std::unique_ptr<LookaheadScratch> scratch = std::make_unique<LookaheadScratch>();
+    std::vector<MoveValue> list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
+    LookaheadSettings settings;
+};
+
+constexpr float C = 0.125f;  // the constant evaluator's value
+
+// X's last two checkers on points 4 and 3; 17 of the 36 throws bear both off
+// (4-3, 5-3, 6-3, 5-4, 6-4, 6-5 either way, and the doubles 2-2 to 6-6).
+constexpr int X_WINNING_THROWS = 17;
+
+TEST_F(Lookahead, EveryRollThatEndsTheGameIsWorthItsResult) {
+    // Given X's last checker on point 1: every roll bears it off
+    for (const int o_off : {0, -3}) {
+        const Board board = board_with({{1, 1}, {X_OFF, 14}, {20, -(15 + o_off)}, {O_OFF, o_off}});
+        // When the position after O's move is looked at one and two plies deep
+        for (const int plies : {1, 2}) {
+            ConstantEvaluator evaluator{C};
+            const float value = lookahead_value(board, false, plies, evaluator, *scratch, settings);
+            // Then it is X's win, double while O has borne off none
+            EXPECT_EQ(value, o_off == 0 ? 1.0f : 0.5f) << plies;
+        }
+    }
+}
+
+TEST_F(Lookahead, ARaceOfOneRollWeighsTheWinningThrows) {
+    // Given X on points 4 and 3, O far from home with three checkers off
+    const Board board = board_with({{4, 1}, {3, 1}, {X_OFF, 13}, {12, -12}, {O_OFF, -3}});
+    // When X is to roll, one ply deep
+    ConstantEvaluator evaluator{C};
+    const float value = lookahead_value(board, false, 1, evaluator, *scratch, settings);
+    // Then the single win's 0.5 is weighed by 17/36 and the evaluator's value by the rest
+    const double expected = (X_WINNING_THROWS * 0.5 + (36 - X_WINNING_THROWS) * C) / 36.0;
+    EXPECT_NEAR(value, expected, 1e-6);
+}
+
+TEST_F(Lookahead, TwoPliesSeeTheOpponentsWinOneRollLater) {
+    // Given the same race, but O's last checker on point 24: O wins with any roll
+    const Board board = board_with({{4, 1}, {3, 1}, {X_OFF, 13}, {24, -1}, {O_OFF, -14}});
+    ConstantEvaluator evaluator{C};
+    // When X is to roll: one ply stops at the evaluator, two plies see O win
+    const float one = lookahead_value(board, false, 1, evaluator, *scratch, settings);
+    const float two = lookahead_value(board, false, 2, evaluator, *scratch, settings);
+    // Then two plies are exact: 17/36 of X's single wins against 19/36 of O's
+    EXPECT_NEAR(one, (X_WINNING_THROWS * 0.5 + (36 - X_WINNING_THROWS) * C) / 36.0, 1e-6);
+    EXPECT_NEAR(two, (X_WINNING_THROWS * 0.5 - (36 - X_WINNING_THROWS) * 0.5) / 36.0, 1e-6);
+    // And the real network, never consulted at two plies here, gives the same
+    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    network_load_trained(*network);
+    NetworkEvaluator network_evaluator{*network};
+    EXPECT_EQ(lookahead_value(board, false, 2, network_evaluator, *scratch, LEVEL_SETTINGS[2]),
+              two);
+}
+
+TEST_F(Lookahead, ASingleCandidateIsValuedAtTheAskedDepth) {
+    // Given the race where O wins with any roll, and X rolling 2:1 (no win)
+    const Board board = board_with({{4, 1}, {3, 1}, {X_OFF, 13}, {24, -1}, {O_OFF, -14}});
+    const int count = generate_moves(board, 2, 1, SIDE_X, list);
+    ASSERT_GT(count, 0);
+    ConstantEvaluator evaluator{C};
+    // When X chooses among one candidate only, one ply deep
+    const LookaheadChoice choice =
+        lookahead_choose(board, true, 1, list, 1, evaluator, *scratch, settings);
+    // Then its value is O's certain win, not the evaluator's zero-ply value
+    EXPECT_EQ(choice.index, 0);
+    EXPECT_EQ(choice.value, -0.5f);
+}
+
+TEST_F(Lookahead, AMoveThatWinsAtOnceIsTakenWhateverTheOthersAreWorth) {
+    // Given X on points 4 and 3, the roll 4:3, and an evaluator that values
+    // every unfinished position above a double win
+    const Board board = board_with({{4, 1}, {3, 1}, {X_OFF, 13}, {12, -12}, {O_OFF, -3}});
+    const int count = generate_moves(board, 4, 3, SIDE_X, list);
+    ASSERT_GT(count, 1);
+    ConstantEvaluator evaluator{5.0f};
+    for (const int plies : {0, 1, 2}) {
+        // When X chooses
+        const LookaheadChoice choice =
+            lookahead_choose(board, true, count, list, plies, evaluator, *scratch, settings);
+        // Then it bears both checkers off
+        Board after = board;
+        apply_move(after, list.data() + choice.index * lookahead_detail::stride_of(list));
+        EXPECT_EQ(game_result(after), 1) << plies;
+        EXPECT_EQ(choice.value, 0.5f);
+    }
+}
+
+TEST_F(Lookahead, EqualValuesGoToTheEarlierMove) {
+    // Given the opening position and an evaluator that cannot tell moves apart
+    ConstantEvaluator evaluator{C};
+    for (const int side : {SIDE_X, SIDE_O}) {
+        const int count = generate_moves(opening_position(), 3, 1, side, list);
+        // When either side chooses, one ply deep
+        const LookaheadChoice choice = lookahead_choose(opening_position(), side == SIDE_X, count,
+                                                        list, 1, evaluator, *scratch, settings);
+        // Then the first Move is taken
+        EXPECT_EQ(choice.index, 0);
+        EXPECT_EQ(choice.value, C);
+    }
+}
+
+TEST_F(Lookahead, AtZeroPlyChoosesAsTheGamesChooser) {
+    // Given the game's network and positions of real games, both sides and every roll
+    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    network_load_trained(*network);
+    NetworkEvaluator evaluator{*network};
+    int checked = 0;
+    for (const Board& board : random_reachable_positions(50, 4)) {
+        for (const WeightedRoll& roll : ROLLS) {
+            for (const int side : {SIDE_X, SIDE_O}) {
+                const int count = generate_moves(board, roll.die1, roll.die2, side, list);
+                if (count == 0) continue;
+                // When the look-ahead chooses at zero ply, and the game's chooser chooses
+                const LookaheadChoice choice = lookahead_choose(board, side == SIDE_X, count, list,
+                                                                0, evaluator, *scratch, settings);
+                const MoveValue* game_choice = choose_move(board, count, list, network.get(), 0);
+                // Then both take the same Move, bearing-off penalty and ties included
+                ASSERT_EQ(list.data() + choice.index * lookahead_detail::stride_of(list),
+                          game_choice);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1500);
+}
+
+TEST_F(Lookahead, RankedCandidatesComeBestFirstAndMatchTheChoice) {
+    // Given the game's network and the opening position with X to play 6:4
+    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    network_load_trained(*network);
+    NetworkEvaluator evaluator{*network};
+    const int count = generate_moves(opening_position(), 6, 4, SIDE_X, list);
+    const LookaheadSettings& level = LEVEL_SETTINGS[1];
+    // When its candidates are ranked one ply deep, and X chooses with the same pruning
+    LookaheadChoice ranked[MAX_KEPT];
+    const int ranked_count = lookahead_rank(opening_position(), true, count, list, 1, evaluator,
+                                            *scratch, level, level.top, ranked);
+    const LookaheadChoice choice =
+        lookahead_choose(opening_position(), true, count, list, 1, evaluator, *scratch, level);
+    // Then the values fall, each is that of its position, the first is the choice,
+    // and no two ranked Moves reach the same position
+    ASSERT_GE(ranked_count, 2);
+    EXPECT_EQ(ranked[0].index, choice.index);
+    EXPECT_EQ(ranked[0].value, choice.value);
+    const std::size_t stride = lookahead_detail::stride_of(list);
+    for (int j = 0; j < ranked_count; ++j) {
+        Board after = opening_position();
+        apply_move(after, list.data() + ranked[j].index * stride);
+        EXPECT_EQ(ranked[j].value, lookahead_value(after, true, 1, evaluator, *scratch, level));
+        if (j > 0) {
+            EXPECT_GE(ranked[j - 1].value, ranked[j].value);
+        }
+        for (int i = 0; i < j; ++i) {
+            Board other = opening_position();
+            apply_move(other, list.data() + ranked[i].index * stride);
+            EXPECT_NE(after, other);
+        }
+    }
+}
+
+}  // namespace
