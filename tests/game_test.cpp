@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -269,6 +270,162 @@ TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
     EXPECT_GT(seen.bar_hints, 0);
     EXPECT_GT(seen.boards_with_bear_off, 0);
     EXPECT_GT(seen.double_wins, 0);
+}
+
+// ---- The coach ----
+
+// A player coached by --coach: before every third move it types "?" first,
+// and then plays the coach's first suggestion; otherwise it plays as the
+// scripted player does.
+struct CoachedPlayer {
+    ScriptedPlayer player;
+    std::vector<std::string> typed;  // every word typed, "?" included
+    bool asked = false;              // the last word was "?"
+    int moves = 0;
+    int followed = 0;  // moves that played the coach's first suggestion
+};
+
+const std::string COACH_LIST = "coach: best for ";
+
+// The words that the coach's last list (at the end of `text`) suggests.
+std::vector<std::string> suggested_words(const std::string& text) {
+    const std::size_t line = text.rfind(COACH_LIST);
+    std::vector<std::string> words;
+    if (line == std::string::npos) return words;
+    std::size_t at = text.find("ahead: ", line) + 7;
+    while (at < text.size() && text[at] != '\n') {
+        const std::size_t space = text.find(' ', at);
+        words.push_back(text.substr(at, space - at));
+        at = text.find_first_of(",\n", text.find(')', space));
+        if (at != std::string::npos && text[at] == ',') at += 2;
+    }
+    return words;
+}
+
+void answer_coached(void* context, const Board& board, int die1, int die2, int obliged) {
+    CoachedPlayer& coached = *static_cast<CoachedPlayer*>(context);
+    if (!coached.asked && coached.moves % 3 == 0 && !coached.player.last_was_rejected) {
+        coached.asked = true;
+        coached.typed.push_back("?");
+        coached.player.in << "?\n";
+        return;
+    }
+    if (coached.asked) {
+        // Play the coach's first suggestion, which the game must accept.
+        coached.asked = false;
+        const std::vector<std::string> words = suggested_words(coached.player.out.str());
+        EXPECT_FALSE(words.empty());
+        if (!words.empty()) {
+            for (const std::string& word : words) {
+                EXPECT_TRUE(is_accepted_word(board, die1, die2, obliged, word)) << word;
+            }
+            coached.player.words.push_back(words[0]);
+            coached.player.rejected.push_back(false);
+            coached.player.boards.push_back(board);
+            coached.player.last_was_rejected = false;
+            coached.player.in << words[0] << "\n";
+            coached.typed.push_back(words[0]);
+            ++coached.moves;
+            ++coached.followed;
+            return;
+        }
+    }
+    answer(&coached.player, board, die1, die2, obliged);
+    coached.typed.push_back(coached.player.words.back());
+    if (!coached.player.last_was_rejected) ++coached.moves;
+}
+
+void note_coached_key(void* context) {
+    static_cast<CoachedPlayer*>(context)->player.out << KEY;
+}
+
+// The number in `text` after `label`, searched from `at`.
+double number_after(const std::string& text, const std::string& label, std::size_t at = 0) {
+    const std::size_t found = text.find(label, at);
+    EXPECT_NE(found, std::string::npos) << label;
+    return found == std::string::npos ? 0.0
+                                      : std::strtod(text.c_str() + found + label.size(), nullptr);
+}
+
+TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
+    for (const std::int64_t seed : {3, 8, 21}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Given a game with the coach, whose player asks it now and then
+        CoachedPlayer coached;
+        const GameConsole console{coached.player.in, coached.player.out, coached.player.err,
+                                  note_coached_key,  answer_coached,     &coached};
+        ASSERT_EQ(play_game(console, GameOptions{.seed = seed, .coach = true}), EXIT_GAME_OVER);
+        const std::string text = coached.player.out.str();
+
+        // When the same words, less the questions, are played without the coach
+        ScriptedPlayer plain;
+        for (const std::string& word : coached.typed) {
+            if (word != "?") plain.in << word << "\n";
+        }
+        const GameConsole plain_console{plain.in, plain.out, plain.err, note_key, nullptr, &plain};
+        ASSERT_EQ(play_game(plain_console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
+
+        // Then the coached transcript, less the coach's lines and the prompts
+        // they answered, is the plain game
+        std::string filtered;
+        std::istringstream lines(text);
+        int lists = 0, judgements = 0, summaries = 0;
+        double given_away = 0.0;
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t coach = line.find("coach: ");
+            if (coach == std::string::npos) {
+                filtered += line + "\n";
+                continue;
+            }
+            const std::string said = line.substr(coach);
+            if (said.rfind(COACH_LIST, 0) == 0) {
+                ++lists;
+                // A list follows a prompt, and the prompt is asked again.
+                EXPECT_NE(coach, 0u);
+                EXPECT_NE(said.find(" roll ahead: "), std::string::npos) << said;
+                // Its equities fall from the first suggestion to the last.
+                double last = 1e9;
+                for (std::size_t at = said.find('('); at != std::string::npos;
+                     at = said.find('(', at + 1)) {
+                    const double equity = std::strtod(said.c_str() + at + 1, nullptr);
+                    EXPECT_LE(equity, last) << said;
+                    last = equity;
+                }
+            } else if (said.rfind("coach: your move (", 0) == 0) {
+                ++judgements;
+                EXPECT_EQ(coach, 0u);
+                // "your move (E) gave away G points against the best, W (B)": G = B - E
+                const double equity = number_after(said, "your move (");
+                const double given = number_after(said, "gave away ");
+                const double best = number_after(said, " (", said.find("the best, "));
+                EXPECT_GT(given, 0.0) << said;
+                EXPECT_NEAR(given, best - equity, 0.0011) << said;
+                given_away += given;
+            } else {
+                ++summaries;
+                EXPECT_EQ(coach, 0u);
+                const double millipoints = number_after(said, "you gave away ");
+                const double choices = number_after(said, "millipoints in ");
+                EXPECT_NEAR(millipoints, 1000.0 * given_away, 0.5 * judgements + 1.0) << said;
+                EXPECT_GE(choices, judgements) << said;
+                EXPECT_LE(choices, coached.moves) << said;
+                EXPECT_NE(said.find("; the computer gave away "), std::string::npos) << said;
+            }
+        }
+        if (!text.ends_with('\n')) filtered.pop_back();  // getline added a line end
+        const std::string expected = plain.out.str();
+        const auto differ =
+            std::mismatch(filtered.begin(), filtered.end(), expected.begin(), expected.end());
+        EXPECT_TRUE(filtered == expected)
+            << "differs at offset " << (differ.first - filtered.begin()) << ": "
+            << std::string(differ.first, filtered.end()).substr(0, 200);
+        EXPECT_GT(lists, 0);
+        EXPECT_EQ(summaries, 1);
+        EXPECT_GT(judgements, 0);
+        EXPECT_GT(coached.followed, 0);
+        // A suggestion followed is never judged: it was the best move.
+        EXPECT_LE(judgements, coached.moves - coached.followed);
+    }
 }
 
 struct OpeningCase {
