@@ -54,10 +54,10 @@ constexpr OptionRow OPTIONS[] = {
      "1 or 2 rolls further (stronger, and slower)"},
     {"--coach", nullptr, nullptr, 0, 0,
      [](CommandLine& command, std::int64_t) { command.options.coach = true; },
-     "coach me: type ? at your turn for the best three\n"
-     "moves; after each of your moves, hear what it cost;\n"
-     "at the end, a summary. The coach looks as far ahead\n"
-     "as --level, and at least 1 roll"},
+     "have a coach: type ? at your turn for the three best\n"
+     "moves; after each of your moves, see what it cost;\n"
+     "a summary ends the game. The coach looks as far\n"
+     "ahead as --level, and at least 1 roll"},
 };
 
 // ---- Reading the command line ----

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "tests/network_builder.hpp"
 
 namespace {
 
@@ -30,6 +34,63 @@ TEST(PlayMatch, IsDeterministicFromItsSeed) {
     EXPECT_EQ(first.plain.wins, second.plain.wins);
     EXPECT_EQ(first.plain.points, second.plain.points);
     EXPECT_EQ(first.plain.points_squared, second.plain.points_squared);
+}
+
+TEST(PlayLevelMatch, LevelZeroIsTheGamesChooserAndALevelIsReproducible) {
+    // Given the built-in network at level 0 and at level 1 against the reference
+    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    network_load_trained(*network);
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto scratch = std::make_unique<LookaheadScratch>();
+    const auto level_match = [&](int level) {
+        return play_level_match({network.get(), level}, {nullptr, 0}, 2, 11, true, list, *scratch,
+                                [](long) {});
+    };
+    // When the matches are played
+    const MatchResult zero = level_match(0);
+    const MatchResult game = play_match(network.get(), nullptr, 2, 11, true, list, [](long) {});
+    const MatchResult first = level_match(1);
+    const MatchResult again = level_match(1);
+    // Then level 0 plays the games of the game's chooser, and level 1 the same games twice
+    EXPECT_EQ(zero.plain.points_squared, game.plain.points_squared);
+    EXPECT_EQ(zero.plain.points, game.plain.points);
+    EXPECT_EQ(zero.swapped.points, game.swapped.points);
+    EXPECT_EQ(first.plain.points, again.plain.points);
+    EXPECT_EQ(first.swapped.points, again.swapped.points);
+    EXPECT_EQ(first.plain.games + first.swapped.games, 4);
+}
+
+struct PlayerCase {
+    const char* text;
+    bool accepted;
+    const char* name;
+    int level;
+};
+
+TEST(ReadMatchPlayer, TakesALevelSuffixAndRefusesBadOnes) {
+    for (const PlayerCase& c : {
+             PlayerCase{"builtin", true, "builtin", 0},
+             PlayerCase{"builtin:0", true, "builtin", 0},
+             PlayerCase{"builtin:1", true, "builtin", 1},
+             PlayerCase{"runs/a:b/net:2", true, "runs/a:b/net", 2},
+             PlayerCase{"reference", true, "reference", 0},
+             PlayerCase{"reference:0", true, "reference", 0},
+             PlayerCase{"reference:1", false, "", 0},
+             PlayerCase{"builtin:3", false, "", 0},
+             PlayerCase{"builtin:-1", false, "", 0},
+             PlayerCase{"builtin:", false, "", 0},
+             PlayerCase{"builtin:x", false, "", 0},
+             PlayerCase{"builtin:12", false, "", 0},
+             PlayerCase{":1", false, "", 0},
+         }) {
+        std::string name;
+        int level = -1;
+        EXPECT_EQ(read_match_player(c.text, name, level), c.accepted) << c.text;
+        if (c.accepted) {
+            EXPECT_EQ(name, c.name) << c.text;
+            EXPECT_EQ(level, c.level) << c.text;
+        }
+    }
 }
 
 TEST(PlayGame, OpensWithTheGameRollAndEndsWithAWinner) {

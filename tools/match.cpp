@@ -31,24 +31,6 @@ void usage() {
                  "Player A plays side X; the score is counted for player A.\n");
 }
 
-// Splits "NAME:LEVEL" into the name and the level (0 without a suffix).
-// False when the suffix is not a level from 0 to HIGHEST_LEVEL, or when the
-// reference evaluator is given a level above 0.
-bool read_player(const std::string& text, std::string& name, int& level) {
-    name = text;
-    level = 0;
-    const std::size_t colon = text.rfind(':');
-    if (colon != std::string::npos) {
-        const std::string suffix = text.substr(colon + 1);
-        if (suffix.size() != 1 || suffix[0] < '0' || suffix[0] > '0' + HIGHEST_LEVEL) {
-            return false;
-        }
-        name = text.substr(0, colon);
-        level = suffix[0] - '0';
-    }
-    return !name.empty() && (name != "reference" || level == 0);
-}
-
 // The network of a player, nullptr for the reference evaluator. Sets `ok` to
 // false when the weight files cannot be read.
 Network* make_player(const std::string& name, bool& ok) {
@@ -109,7 +91,7 @@ int main(int argc, char** argv) {
     std::string names[2];
     int levels[2] = {0, 0};
     for (int p = 0; p < 2; ++p) {
-        if (!read_player(players[p], names[p], levels[p])) {
+        if (!read_match_player(players[p], names[p], levels[p])) {
             std::fprintf(stderr, "match: bad player '%s'\n", players[p].c_str());
             usage();
             return 2;

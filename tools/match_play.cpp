@@ -14,6 +14,21 @@ int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValu
         list);
 }
 
+bool read_match_player(const std::string& text, std::string& name, int& level) {
+    name = text;
+    level = 0;
+    const std::size_t colon = text.rfind(':');
+    if (colon != std::string::npos) {
+        const std::string suffix = text.substr(colon + 1);
+        if (suffix.size() != 1 || suffix[0] < '0' || suffix[0] > '0' + HIGHEST_LEVEL) {
+            return false;
+        }
+        name = text.substr(0, colon);
+        level = suffix[0] - '0';
+    }
+    return !name.empty() && (name != "reference" || level == 0);
+}
+
 int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveValue> list,
                     LookaheadScratch& scratch) {
     return play_game(

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
@@ -57,6 +58,12 @@ struct MatchPlayer {
     Network* network;
     int level;
 };
+
+// Reads a player's name with its level, "NAME" or "NAME:LEVEL" (the level 0
+// to HIGHEST_LEVEL, 0 without a suffix) into `name` and `level`. False when
+// the suffix is not such a level, the name is empty, or the reference
+// evaluator ("reference") is given a level above 0: it does not look ahead.
+bool read_match_player(const std::string& text, std::string& name, int& level);
 
 // Plays one game in which each side chooses as the game's computer does at
 // its player's level (choose_move at level 0), looking ahead with `scratch`.
