@@ -177,7 +177,8 @@ void print_usage(std::ostream& out) {
         << "  the game was played to its end, or --help or --version answered\n"
         << "  " << EXIT_BAD_COMMAND_LINE << "  the command line was refused; no game was played\n"
         << "  " << EXIT_INPUT_ENDED << "  standard input ended while a move was asked for\n"
-        << "  " << EXIT_NO_MEMORY << "  there was not enough memory for the network\n";
+        << "  " << EXIT_NO_MEMORY
+        << "  there was not enough memory for the network or the look-ahead\n";
 }
 
 void print_version(std::ostream& out) {
