@@ -4,6 +4,7 @@
 # scripted whole game with --seed), checks the installed manual page for
 # warnings, and removes the package again. Runs as root on a fresh machine (CI).
 set -euo pipefail
+trap 'echo "FAIL: .ci/package.sh line $LINENO: $BASH_COMMAND"' ERR
 cd "$(dirname "$0")/.."
 echo "== the Debian package, installed, played and removed"
 
@@ -31,6 +32,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+echo "-- cmake --install into a temporary prefix"
+cmake --install build --prefix "$work/prefix" >/dev/null
+test -x "$work/prefix/games/backgammon"
+test -f "$work/prefix/share/man/man6/backgammon.6"
+test -f "$work/prefix/share/doc/backgammon/README.md"
 
 echo "-- installed with dpkg -i"
 dpkg -i "$deb" >/dev/null
