@@ -95,10 +95,10 @@ void print_closing_lines(std::ostream& out, int winner, int result) {
         << "win! \n********************\n\n";
 }
 
-int play_game(const GameConsole& console) {
+int play_game(const GameConsole& console, const GameOptions& options) {
     std::ostream& out = console.out;
-    if (console.seed) {
-        seed_random_from(*console.seed);
+    if (options.seed) {
+        seed_random_from(*options.seed);
     } else {
         seed_random();
     }

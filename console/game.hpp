@@ -18,19 +18,27 @@
 
 // Exit status of a game played to its end.
 constexpr int EXIT_GAME_OVER = 0;
+// Exit status when the command line is refused: no game is played.
+constexpr int EXIT_BAD_COMMAND_LINE = 2;
 // Exit status when the input ends (or fails) while the player is asked for a
 // move: the game is abandoned.
 constexpr int EXIT_INPUT_ENDED = 3;
 // Exit status when the memory for the network cannot be had.
 constexpr int EXIT_NO_MEMORY = 4;
 
+// The settings of one game that the player can choose on the command line.
+struct GameOptions {
+    // The seed of the dice, read as the calendar clock's seconds would be
+    // (seed_random_from); none: the dice come from the clock itself.
+    std::optional<std::int64_t> seed;
+};
+
 // Everything the game needs from outside: where words come from, where its
-// texts go, the seed, and the key presses. `context` is handed to the hooks.
+// texts go, and the key presses. `context` is handed to the hooks.
 struct GameConsole {
-    std::istream& in;                  // the player's words
-    std::ostream& out;                 // every text and picture of the game
-    std::ostream& err;                 // the one line that says the game was abandoned
-    std::optional<std::int64_t> seed;  // none: seed from the calendar clock
+    std::istream& in;   // the player's words
+    std::ostream& out;  // every text and picture of the game
+    std::ostream& err;  // the one line that says the game was abandoned
     // Waits for a key press (after the instructions, after each computer
     // move, at the end). `out` is flushed before.
     void (*wait_for_key)(void* context);
@@ -66,6 +74,6 @@ TurnOutcome play_turn(Game& game, const GameConsole& console);
 // won by `winner`, the side that made the last Move.
 void print_closing_lines(std::ostream& out, int winner, int result);
 
-// Runs one whole game on `console` and returns the program's exit status:
-// EXIT_GAME_OVER, EXIT_INPUT_ENDED or EXIT_NO_MEMORY.
-int play_game(const GameConsole& console);
+// Runs one whole game with `options` on `console` and returns the program's
+// exit status: EXIT_GAME_OVER, EXIT_INPUT_ENDED or EXIT_NO_MEMORY.
+int play_game(const GameConsole& console, const GameOptions& options);

@@ -95,8 +95,8 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
     player.in << word << (request % 2 == 0 ? "\n" : "  ");  // the next word follows on its line
 }
 
-GameConsole console_for(ScriptedPlayer& player, std::optional<std::int64_t> seed) {
-    return GameConsole{player.in, player.out, player.err, seed, note_key, answer, &player};
+GameConsole console_for(ScriptedPlayer& player) {
+    return GameConsole{player.in, player.out, player.err, note_key, answer, &player};
 }
 
 // Takes `expected` at `at` in `text`, or fails showing where the text differs.
@@ -255,7 +255,7 @@ TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
         ScriptedPlayer player;
 
         // When a whole game is played
-        const int status = play_game(console_for(player, seed));
+        const int status = play_game(console_for(player), GameOptions{.seed = seed});
 
         // Then it ends normally, with exactly the expected transcript
         ASSERT_EQ(status, EXIT_GAME_OVER) << player.err.str();
@@ -304,8 +304,8 @@ TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
 
     // When the game starts, with no word to read
     ScriptedPlayer player;
-    const GameConsole console{player.in, player.out, player.err, seed, note_key, nullptr, &player};
-    play_game(console);
+    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+    play_game(console, GameOptions{.seed = seed});
 
     // Then only the side that begins is announced, and the first turn rolls anew
     const std::string expected =
@@ -321,10 +321,10 @@ TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
     // Given a game whose input ends after one rejected word
     ScriptedPlayer player;
     player.in << "25\n";
-    const GameConsole console{player.in, player.out, player.err, 7, note_key, nullptr, &player};
+    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
 
     // When it is played
-    const int status = play_game(console);
+    const int status = play_game(console, GameOptions{.seed = 7});
 
     // Then it stops at the next request with the documented status and one line on the error stream
     EXPECT_EQ(status, EXIT_INPUT_ENDED);
@@ -381,7 +381,7 @@ class PlayTurn : public testing::Test {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);
-        const GameConsole console{player.in, player.out, player.err, 1, note_key, nullptr, &player};
+        const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
         return play_turn(*game, console);
     }
 

@@ -13,9 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "console/game.hpp"
+#include "console/options.hpp"
 #include "tests/game_script.hpp"
 
 namespace {
@@ -32,25 +35,36 @@ const std::string ABANDONED = "backgammon: the input ended, so the game was aban
 // The running program and our ends of its standard streams.
 struct Child {
     pid_t pid = -1;
-    int input = -1;     // we write the player's keys and words here
-    int output = -1;    // the program's standard output (and, on a terminal, all of it)
-    int errors = -1;    // its standard error, when on a pipe
-    int terminal = -1;  // our descriptor of the pseudo-terminal's program side, or -1
+    int input = -1;              // we write the player's keys and words here
+    int output = -1;             // the program's standard output (and, on a terminal, all of it)
+    int errors = -1;             // its standard error, when on a pipe
+    int terminal = -1;           // our descriptor of the pseudo-terminal's program side, or -1
     termios initial_settings{};  // the terminal's settings before the program started
-    int status = -1;    // the wait status once it has ended
-    std::string text;   // everything read from `output`, line ends as "\n"
+    int status = -1;             // the wait status once it has ended
+    std::string text;            // everything read from `output`, line ends as "\n"
     std::string error_text;
+    std::string typed;  // every word sent by play(), each with its line end
 };
 
-[[noreturn]] void run_program() {
-    execl(BACKGAMMON_EXECUTABLE, BACKGAMMON_EXECUTABLE, static_cast<char*>(nullptr));
+// The program's argument vector: its path, then `arguments`.
+std::vector<char*> argument_vector(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>(BACKGAMMON_EXECUTABLE)};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
+[[noreturn]] void run_program(const std::vector<char*>& argv) {
+    execv(BACKGAMMON_EXECUTABLE, argv.data());
     _exit(127);
 }
 
-// Starts the program with standard input, output and error on pipes.
-Child start_on_pipes() {
+// Starts the program with `arguments` and standard input, output and error on pipes.
+Child start_on_pipes(const std::vector<std::string>& arguments = {}) {
     int in[2], out[2], err[2];
     Child child;
+    const std::vector<char*> argv = argument_vector(arguments);
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return child;
     child.pid = fork();
     if (child.pid == 0) {
@@ -59,7 +73,7 @@ Child start_on_pipes() {
         dup2(err[1], STDERR_FILENO);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
             close(fd);
-        run_program();
+        run_program(argv);
     }
     close(in[0]);
     close(out[1]);
@@ -90,6 +104,7 @@ Child start_on_terminal(Job job = Job::SESSION_LEADER) {
     // Read before the program starts: once it runs, it may already be
     // waiting for a key with echo off by the time we look.
     if (tcgetattr(slave, &child.initial_settings) != 0) return child;
+    const std::vector<char*> argv = argument_vector({});
     child.pid = fork();
     if (child.pid == 0) {
         if (job == Job::SESSION_LEADER) {
@@ -103,7 +118,7 @@ Child start_on_terminal(Job job = Job::SESSION_LEADER) {
         dup2(slave, STDERR_FILENO);
         close(master);
         close(slave);
-        run_program();
+        run_program(argv);
     }
     child.input = master;
     child.output = master;
@@ -254,6 +269,7 @@ void play(Child& child, StopAt stop) {
             requests++ == 0 ? std::string(1000, '5')
                             : game_script::legal_word(board, die1, die2, obliged, requests);
         ASSERT_NE(word, "");
+        child.typed += word + "\n";
         send(child, word + "\n");
     }
 }
@@ -303,6 +319,97 @@ TEST_F(RealProgram, AbandonsTheGameWhenItsInputEnds) {
     EXPECT_EQ(child.error_text, ABANDONED);
     EXPECT_EQ(child.text.find(" moves: "), child.text.size() - 8) << "one request, at the end";
     release(child);
+}
+
+TEST_F(RealProgram, PlaysTheSeededGameThatTheDriverPlaysWithThatSeed) {
+    // Given the program with a seed beyond 2^31, its input on a pipe
+    const std::int64_t seed = 4000000000;
+    Child child = start_on_pipes({"--seed", std::to_string(seed)});
+    ASSERT_GT(child.pid, 0);
+
+    // When a script plays the whole game
+    play(child, StopAt::END);
+    finish(child);
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    EXPECT_EQ(child.error_text, "");
+
+    // Then its output is, byte for byte, the game that the driver plays from
+    // the same seed and words
+    std::istringstream in(child.typed);
+    std::ostringstream out, err;
+    const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr};
+    EXPECT_EQ(play_game(console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
+    EXPECT_EQ(child.text, out.str());
+    release(child);
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string (*expected)();  // the text on standard output
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::string usage_text() {
+    std::ostringstream out;
+    print_usage(out);
+    return out.str();
+}
+
+class AnsweringProgram : public RealProgram, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnsweringProgram, PrintsTheAnswerAndPlaysNoGame) {
+    // Given the program asked for its usage or its version
+    const AnswerCase& c = GetParam();
+    Child child = start_on_pipes(c.arguments);
+    ASSERT_GT(child.pid, 0);
+
+    // When it runs, with no input at all
+    close(child.input);
+    child.input = -1;
+    finish(child);
+
+    // Then it prints the answer alone and succeeds
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), 0);
+    EXPECT_EQ(child.text, c.expected());
+    EXPECT_EQ(child.error_text, "");
+    release(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnsweringProgram,
+                         testing::Values(AnswerCase{"Help", {"--help"}, usage_text},
+                                         AnswerCase{"ShortHelp", {"-h"}, usage_text},
+                                         AnswerCase{"Version", {"--version"}, [] {
+                                                        return std::string(
+                                                            "backgammon " BACKGAMMON_VERSION "\n");
+                                                    }}));
+
+TEST_F(RealProgram, RefusesAWrongArgumentInOneLineWithoutAGame) {
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{"--seed"}, {"--seed", "-1"}, {"--cube"}, {"7"}}) {
+        SCOPED_TRACE(arguments[0]);
+        // Given the program with a wrong command line
+        Child child = start_on_pipes(arguments);
+        ASSERT_GT(child.pid, 0);
+
+        // When it runs
+        finish(child);
+
+        // Then it refuses with its status, one line that points to --help, and no game
+        ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+        EXPECT_EQ(WEXITSTATUS(child.status), EXIT_BAD_COMMAND_LINE);
+        EXPECT_EQ(child.text, "");
+        EXPECT_EQ(child.error_text.rfind("backgammon: ", 0), 0u) << child.error_text;
+        EXPECT_EQ(child.error_text.find('\n'), child.error_text.size() - 1) << child.error_text;
+        EXPECT_NE(child.error_text.find("--help"), std::string::npos) << child.error_text;
+        release(child);
+    }
 }
 
 // Whether the terminal is back in the settings that a shell expects.

@@ -1,0 +1,166 @@
+#include "console/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Reads `arguments` as the program's command line (after its name).
+CommandLine read(const std::vector<const char*>& arguments) {
+    std::vector<const char*> argv{"backgammon"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return read_command_line(static_cast<int>(argv.size()), argv.data());
+}
+
+struct AcceptedCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    CommandAction action;
+    std::optional<std::int64_t> seed;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const AcceptedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(AcceptedCommandLine, GivesTheActionAndTheSeed) {
+    // Given a command line the program accepts
+    const AcceptedCase& c = GetParam();
+
+    // When it is read
+    const CommandLine command = read(c.arguments);
+
+    // Then it asks for the case's action, with the case's seed
+    EXPECT_EQ(command.action, c.action);
+    EXPECT_EQ(command.options.seed, c.seed);
+    EXPECT_EQ(command.problem, "");
+}
+
+constexpr auto PLAY = CommandAction::PLAY;
+constexpr auto HELP = CommandAction::HELP;
+constexpr auto VERSION = CommandAction::VERSION;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AcceptedCommandLine,
+    testing::Values(
+        AcceptedCase{"NothingPlaysWithTheClock", {}, PLAY, std::nullopt},
+        AcceptedCase{"SeedAsTheNextArgument", {"--seed", "7"}, PLAY, 7},
+        AcceptedCase{"SeedJoinedByEquals", {"--seed=7"}, PLAY, 7},
+        AcceptedCase{"SeedZero", {"--seed", "0"}, PLAY, 0},
+        AcceptedCase{"SeedWithAPlusSign", {"--seed", "+12"}, PLAY, 12},
+        AcceptedCase{"HighestSeed", {"--seed", "4294967295"}, PLAY, 4294967295},
+        AcceptedCase{"LaterSeedWins", {"--seed", "5", "--seed=9"}, PLAY, 9},
+        AcceptedCase{"Help", {"--help"}, HELP, std::nullopt},
+        AcceptedCase{"ShortHelp", {"-h"}, HELP, std::nullopt},
+        AcceptedCase{"Version", {"--version"}, VERSION, std::nullopt},
+        AcceptedCase{"HelpWinsOverVersionAfterIt", {"--help", "--version"}, HELP, std::nullopt},
+        AcceptedCase{"HelpWinsOverVersionBeforeIt", {"--version", "-h"}, HELP, std::nullopt},
+        AcceptedCase{"HelpWinsOverPlaying", {"--seed", "3", "--help"}, HELP, 3}));
+
+struct RefusedCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    const char* problem;
+};
+
+// Names the case in test output instead of dumping its bytes.
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedCommandLine, NamesTheProblem) {
+    // Given a command line the program refuses
+    const RefusedCase& c = GetParam();
+
+    // When it is read
+    const CommandLine command = read(c.arguments);
+
+    // Then it is refused for the case's problem, and nothing is played
+    EXPECT_EQ(command.action, CommandAction::REFUSED);
+    EXPECT_EQ(command.problem, c.problem);
+}
+
+constexpr const char* SEED_RANGE =
+    "option '--seed' takes a whole number from 0 to 4294967295, not ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCommandLine,
+    testing::Values(
+        RefusedCase{"UnknownOption", {"--cube"}, "unknown option '--cube'"},
+        RefusedCase{"UnknownShortOption", {"-x"}, "unknown option '-x'"},
+        RefusedCase{"UnknownOptionWithAValue", {"--cube=2"}, "unknown option '--cube'"},
+        RefusedCase{"ShortNameIsNotALongName", {"--h"}, "unknown option '--h'"},
+        RefusedCase{"StrayArgument", {"7"}, "unexpected argument '7'"},
+        RefusedCase{"LoneDash", {"-"}, "unexpected argument '-'"},
+        RefusedCase{"StrayArgumentAfterASeed", {"--seed", "7", "8"}, "unexpected argument '8'"},
+        RefusedCase{"SeedWithoutAValue", {"--seed"}, "option '--seed' needs a value N"},
+        RefusedCase{"FlagWithAValue", {"--help=yes"}, "option '--help' takes no value"},
+        RefusedCase{"ErrorWinsOverHelp", {"--help", "--cube"}, "unknown option '--cube'"},
+        RefusedCase{"SeedNotANumber",
+                    {"--seed", "abc"},
+                    "option '--seed' takes a whole number "
+                    "from 0 to 4294967295, not 'abc'"}));
+
+// The seed's values that are not whole numbers from 0 to 2^32 - 1.
+class RefusedSeed : public testing::TestWithParam<const char*> {};
+
+TEST_P(RefusedSeed, IsRefusedWithTheRange) {
+    // Given a seed outside the clock's 32-bit range, or not a whole number
+    const char* value = GetParam();
+
+    // When it is read, apart or joined
+    const CommandLine apart = read({"--seed", value});
+    const CommandLine joined = read({("--seed=" + std::string(value)).c_str()});
+
+    // Then both are refused, naming the range and the value
+    std::string problem = SEED_RANGE;
+    problem.append("'").append(value).append("'");
+    EXPECT_EQ(apart.action, CommandAction::REFUSED);
+    EXPECT_EQ(apart.problem, problem);
+    EXPECT_EQ(joined.action, CommandAction::REFUSED);
+    EXPECT_EQ(joined.problem, problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RefusedSeed,
+                         testing::Values("4294967296", "-1", "99999999999999999999999", "", "+",
+                                         "-", "12x", " 7", "7 ", "1e3", "0x10", "3.0"));
+
+TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
+    // Given the usage text
+    std::ostringstream out;
+    print_usage(out);
+    const std::string usage = out.str();
+
+    // Then it names every option, says how to type a move and lists the exit statuses
+    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "13,17",
+                             "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
+        EXPECT_NE(usage.find(text), std::string::npos) << text;
+    }
+    // And no line is wider than a terminal of 80 columns
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LT(line.size(), 80u) << line;
+}
+
+TEST(CommandLineTexts, RefusalIsOneLineThatPointsToHelp) {
+    // Given a problem
+    std::ostringstream err;
+
+    // When the command line is refused for it
+    print_refusal(err, "unknown option '--cube'");
+
+    // Then one line names the program, the problem and --help
+    EXPECT_EQ(err.str(), "backgammon: unknown option '--cube' (see 'backgammon --help')\n");
+}
+
+}  // namespace
