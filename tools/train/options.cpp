@@ -16,6 +16,7 @@ void usage() {
                  "  stage 1:   [--games N] [--lambda L] [--init-scale S] [--report-every N]\n"
                  "  stage 2:   --distill [--rounds N] [--first-round N] [--positions N]\n"
                  "             [--epochs N] [--plies 1|2] [--candidates N] [--other-share F]\n"
+                 "             [--teacher DIR|builtin]\n"
                  "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
                  "DIR/best/ (the weights that did best in the progress matches).\n");
 }
@@ -51,6 +52,7 @@ const OptionRow OPTION_ROWS[] = {
     {"--epochs", &Options::epochs},
     {"--plies", &Options::plies},
     {"--candidates", &Options::candidates},
+    {"--teacher", &Options::teacher},
     {"--other-share", &Options::other_share},
 };
 

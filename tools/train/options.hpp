@@ -26,6 +26,8 @@ struct Options {
     long positions = 100000;  // labelled positions per round
     int epochs = 3;
     int plies = 2;              // depth of the look-ahead targets
+    std::string teacher;        // fixed network of the labels (builtin or a directory); empty:
+                                // each round's starting network
     int candidates = 2;         // best candidates of a decision labelled (the chosen one first)
     float other_share = 0.25f;  // share kept of positions outside the kinds over-sampled
 };

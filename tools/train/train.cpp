@@ -281,7 +281,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
     return games;
 }
 
-void run_distill(Trainer& trainer) {
+// Returns false when the teacher's weights cannot be read.
+bool run_distill(Trainer& trainer) {
     const Options& o = trainer.options;
     static BearOffTable table;
     auto phase_start = Clock::now();
@@ -292,6 +293,15 @@ void run_distill(Trainer& trainer) {
     settings.bear_off_penalty = false;  // self-play values, as both sides play in training
     std::vector<Sample> samples;
     samples.reserve(static_cast<std::size_t>(o.positions) + 64);
+    static Net teacher;
+    if (!o.teacher.empty()) {
+        static WeightSet weights;
+        if (o.teacher == "builtin")
+            read_built_in_weights(weights);
+        else if (!read_weight_files(o.teacher, weights))
+            return false;
+        weights_to_net(weights, teacher);
+    }
     check(trainer, "before fitting");
     const int last_round = o.first_round + o.rounds - 1;
     for (int round = o.first_round; round <= last_round; ++round) {
@@ -304,8 +314,10 @@ void run_distill(Trainer& trainer) {
         const long games = gather_positions(trainer, samples, o.positions);
         const double gather_seconds = seconds_since(phase_start);
 
-        // Labels from the round's starting network, which stays fixed.
-        const Net frozen = trainer.net;
+        // Labels from the teacher, or else from the round's starting network,
+        // which stays fixed through the round.
+        static Net frozen;
+        frozen = trainer.options.teacher.empty() ? trainer.net : teacher;
         NetEvaluator evaluator{frozen, &table};
         phase_start = Clock::now();
         long counts[KIND_COUNT] = {};
@@ -358,6 +370,7 @@ void run_distill(Trainer& trainer) {
         save(trainer.net, o.out + "/round-" + std::to_string(round));
         check(trainer, label);
     }
+    return true;
 }
 
 }  // namespace
@@ -393,10 +406,11 @@ int main(int argc, char** argv) {
         std::printf(" %s", argv[i]);
     std::printf("\n");
     std::fflush(stdout);
-    if (o.distill)
-        run_distill(trainer);
-    else
+    if (o.distill) {
+        if (!run_distill(trainer)) return 1;
+    } else {
         run_td(trainer);
+    }
     std::printf("done in %.0f s; best check %+.3f ppg\n", seconds_since(trainer.start),
                 trainer.best_ppg);
     return 0;
