@@ -292,7 +292,8 @@ bool run_distill(Trainer& trainer) {
     LookaheadSettings settings;
     settings.bear_off_penalty = false;  // self-play values, as both sides play in training
     std::vector<Sample> samples;
-    samples.reserve(static_cast<std::size_t>(o.positions) + 64);
+    samples.reserve(static_cast<std::size_t>(o.positions) * (o.teacher.empty() ? 1 : o.rounds) +
+                    64);
     static Net teacher;
     if (!o.teacher.empty()) {
         static WeightSet weights;
@@ -309,9 +310,13 @@ bool run_distill(Trainer& trainer) {
         const double progress =
             last_round > 1 ? static_cast<double>(round - 1) / (last_round - 1) : 0.0;
         const float alpha = falling_rate(o, progress);
-        samples.clear();
+        // A fixed teacher's labels stay right, so they are kept and every round
+        // adds to them; otherwise each round starts afresh.
+        if (o.teacher.empty()) samples.clear();
+        const std::size_t first_new = samples.size();
         phase_start = Clock::now();
-        const long games = gather_positions(trainer, samples, o.positions);
+        const long games =
+            gather_positions(trainer, samples, static_cast<long>(first_new) + o.positions);
         const double gather_seconds = seconds_since(phase_start);
 
         // Labels from the teacher, or else from the round's starting network,
@@ -321,8 +326,10 @@ bool run_distill(Trainer& trainer) {
         NetEvaluator evaluator{frozen, &table};
         phase_start = Clock::now();
         long counts[KIND_COUNT] = {};
-        for (Sample& s : samples) {
+        for (const Sample& s : samples)
             ++counts[s.kind];
+        for (std::size_t i = first_new; i < samples.size(); ++i) {
+            Sample& s = samples[i];
             if (both_sides_home(s.board)) {
                 s.target = bear_off_outputs(table, s.board, s.x_moved);
                 continue;
@@ -336,10 +343,10 @@ bool run_distill(Trainer& trainer) {
         }
         const double label_seconds = seconds_since(phase_start);
         std::printf(
-            "round %d: %zu positions from %ld games in %.0f s; %d-ply labels in %.0f s "
-            "(%.0f positions/s); alpha %.4f; kinds:",
-            round, samples.size(), games, gather_seconds, o.plies, label_seconds,
-            static_cast<double>(samples.size()) / label_seconds, alpha);
+            "round %d: %zu new positions from %ld games in %.0f s; %d-ply labels in %.0f s "
+            "(%.0f positions/s); alpha %.4f; %zu positions in all, kinds:",
+            round, samples.size() - first_new, games, gather_seconds, o.plies, label_seconds,
+            static_cast<double>(samples.size() - first_new) / label_seconds, alpha, samples.size());
         for (int k = 0; k < KIND_COUNT; ++k)
             std::printf(" %s %ld%s", KIND_NAMES[k], counts[k], k + 1 < KIND_COUNT ? "," : "\n");
         std::fflush(stdout);
