@@ -199,6 +199,7 @@ constexpr const char* KIND_NAMES[KIND_COUNT] = {"home with a checker back", "hit
 struct Sample {
     Board board;
     bool x_moved;
+    bool first;  // the first (chosen) candidate of its decision; the others follow it
     std::uint8_t kind;
     Outputs target;
 };
@@ -253,7 +254,7 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                                       : random_uniform() < o.other_share;
                 if (!keep) return chosen;
                 const std::uint8_t k8 = static_cast<std::uint8_t>(kind);
-                samples.push_back({choice.after, x_moves, k8, {}});
+                samples.push_back({choice.after, x_moves, true, k8, {}});
                 if (o.candidates > 1) {
                     const NetEvaluator evaluator{trainer.net, nullptr};
                     const std::size_t stride = lookahead_detail::stride_of(moves);
@@ -270,7 +271,7 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                         apply_move(after,
                                    moves.data() + static_cast<std::size_t>(order[i]) * stride);
                         if (game_result(after) != 0 || after == choice.after) continue;
-                        samples.push_back({after, x_moves, k8, {}});
+                        samples.push_back({after, x_moves, false, k8, {}});
                         ++added;
                     }
                 }
@@ -351,16 +352,50 @@ bool run_distill(Trainer& trainer) {
             std::printf(" %s %ld%s", KIND_NAMES[k], counts[k], k + 1 < KIND_COUNT ? "," : "\n");
         std::fflush(stdout);
 
+        // The decisions, for fitting their candidates' differences.
+        std::vector<std::size_t> decisions;
+        if (o.absolute_weight < 1.0f) {
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                if (samples[i].first) decisions.push_back(i);
+        }
         for (int epoch = 1; epoch <= o.epochs; ++epoch) {
             phase_start = Clock::now();
-            for (std::size_t i = samples.size() - 1; i > 0; --i)
-                std::swap(samples[i], samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
             double error_sum[KIND_COUNT] = {};
-            for (const Sample& s : samples) {
-                error_sum[s.kind] +=
-                    train_position(trainer.net, s.board, s.x_moved, s.target, alpha);
-                train_position(trainer.net, mirror(s.board), !s.x_moved, {s.target.o, s.target.x},
+            const auto fit = [&](const Sample& s, Outputs target) {
+                error_sum[s.kind] += train_position(trainer.net, s.board, s.x_moved, target, alpha);
+                train_position(trainer.net, mirror(s.board), !s.x_moved, {target.o, target.x},
                                alpha);
+            };
+            if (decisions.empty()) {
+                for (std::size_t i = samples.size() - 1; i > 0; --i)
+                    std::swap(samples[i],
+                              samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
+                for (const Sample& s : samples)
+                    fit(s, s.target);
+            } else {
+                for (std::size_t i = decisions.size() - 1; i > 0; --i)
+                    std::swap(decisions[i],
+                              decisions[static_cast<std::size_t>(random_next()) % (i + 1)]);
+                for (const std::size_t begin : decisions) {
+                    std::size_t end = begin + 1;
+                    while (end < samples.size() && !samples[end].first)
+                        ++end;
+                    // Only the differences between a decision's candidates
+                    // decide it: the part of the error they share is taken
+                    // out of the targets, all but `absolute_weight` of it.
+                    float offset = 0.0f;
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const Outputs now =
+                            evaluate(trainer.net, samples[i].board, samples[i].x_moved);
+                        offset += (now.x - now.o) - (samples[i].target.x - samples[i].target.o);
+                    }
+                    offset *= (1.0f - o.absolute_weight) / static_cast<float>(end - begin);
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const Outputs t = samples[i].target;
+                        fit(samples[i], {std::clamp(t.x + 0.5f * offset, 0.0f, 1.0f),
+                                         std::clamp(t.o - 0.5f * offset, 0.0f, 1.0f)});
+                    }
+                }
             }
             std::printf("round %d epoch %d: rms error", round, epoch);
             for (int k = 0; k < KIND_COUNT; ++k)
