@@ -6,6 +6,7 @@
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/sides.hpp"
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr float WORST_SCORE_FOR_O = 100000.0f;
 constexpr double BEAR_OFF_PENALTY = 1.0;
 
 constexpr int PERCENT = 100;
-constexpr int HIGHEST_DIE = 6;
 
 // The number of values of the first Move, MOVE_END included, or 0 when no
 // MOVE_END closes it within the list.
@@ -44,7 +44,7 @@ float charge_bear_off_penalty(float score, const MoveValue* move, const Board& a
 bool bear_off_penalty_armed(const Board& board, bool x_moves, int explore_percent) {
     if (explore_percent != 0 || !x_moves) return false;
     if (classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
-    for (int slot = O_BAR; slot <= 5; ++slot) {
+    for (int slot = O_BAR; slot < X_HOME_HIGHEST; ++slot) {  // O's bar and points 1..5
         if (board[slot] < 0) return false;
     }
     return true;
@@ -56,7 +56,7 @@ int count_bear_off_penalty_steps(const MoveValue* move, const Board& after) {
         const int from = step[0];
         const int to = step[1];
         const int die = from - to;
-        if (to > 0 && die >= 1 && die <= HIGHEST_DIE && after[die] > 0) ++steps;
+        if (to > 0 && die >= LOWEST_DIE && die <= HIGHEST_DIE && after[die] > 0) ++steps;
     }
     return steps;
 }

@@ -1,5 +1,7 @@
 #include "rules/board.hpp"
 
+#include "rules/sides.hpp"
+
 Board opening_position() {
     Board board{};
     board[1] = -2;
@@ -57,7 +59,7 @@ int classify_position(const Board& board, int side) {
     while (x >= FIRST_POINT && board[x] <= 0)
         --x;
 
-    if (side == SIDE_O ? o > 18 : x <= 6) return PHASE_BEAR_OFF;
+    if (side == SIDE_O ? o >= O_HOME_LOWEST : x <= X_HOME_HIGHEST) return PHASE_BEAR_OFF;
     return o > x ? PHASE_RACE : PHASE_CONTACT;
 }
 

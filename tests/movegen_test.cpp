@@ -87,7 +87,7 @@ TEST(GenerateMoves, ListsBothDiceWhenOnlyOneCanBePlayed) {
     // count is 1, although the checker on 14 could play 14-11-6.
     const Board board =
         board_with({{24, 1}, {14, 1}, {X_OFF, 13}, {16, -2}, {19, -2}, {9, -2}, {O_OFF, -9}});
-    EXPECT_EQ(count_playable_dice(board, 3, 5, 2, SIDE_X), 1);
+    EXPECT_EQ(count_playable_dice(board, whole_roll(3, 5), SIDE_X), 1);
     EXPECT_EQ(moves_of(board, 3, 5, SIDE_X), (std::vector<Steps>{{{24, 21}}, {{14, 11}}}));
 }
 
@@ -101,7 +101,7 @@ TEST(GenerateMoves, SingleStepsOfDieOneComeFirstWhicheverIsLarger) {
 TEST(GenerateMoves, FindsNoMoveWhenABearOffWouldPassARearChecker) {
     // O on 20 and 22 only (13 off), two X checkers on 24, roll 4-4.
     const Board board = board_with({{20, -1}, {22, -1}, {O_OFF, -13}, {24, 2}, {6, 13}});
-    EXPECT_EQ(count_playable_dice(board, 4, 4, 4, SIDE_O), 0);
+    EXPECT_EQ(count_playable_dice(board, whole_roll(4, 4), SIDE_O), 0);
     EXPECT_TRUE(moves_of(board, 4, 4, SIDE_O).empty());
 }
 
