@@ -17,6 +17,27 @@ void apply_move(Board& board, const MoveValue* move);
 // PHASE_RACE or PHASE_CONTACT.
 int classify_position(const Board& board, int side);
 
+// Whether the sides are still in contact: some checker of side O, its bar
+// included, stands on a slot no higher than some checker of side X, its bar
+// included (O's bar is slot 0, X's bar slot 25). Without contact the game is a
+// race. Meant for a game that goes on: a side with every checker borne off
+// counts as standing on the other side's bar.
+bool sides_in_contact(const Board& board);
+
+// The same position with the sides' colours swapped: side O's checkers on
+// point p become side X's on point 25 - p, the bars and the borne-off counts
+// change places, and every count changes sign. Mirroring twice gives `board`.
+// (Defined here, inline, so that a program holding an identical copy of its
+// own still links.)
+inline Board mirror_board(const Board& board) {
+    Board mirrored{};
+    for (int slot = O_BAR; slot <= X_BAR; ++slot)
+        mirrored[slot] = static_cast<std::int16_t>(-board[X_BAR - slot]);
+    mirrored[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
+    mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
+    return mirrored;
+}
+
 // 0 while the game goes on; +1 / +2 for a single / double win of side X,
 // -1 / -2 for side O. A win is double when the loser has borne off nothing.
 int game_result(const Board& board);

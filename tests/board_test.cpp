@@ -144,6 +144,43 @@ INSTANTIATE_TEST_SUITE_P(
                     ResultCase{"OSingle", board_with({{O_OFF, -15}, {X_OFF, 3}, {20, 12}}), -1}),
     [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
 
+TEST(MirrorBoard, SwapsTheSidesColoursAndDirections) {
+    // Given a position using every kind of slot
+    const Board board = board_with({{O_BAR, -1},
+                                    {2, -3},
+                                    {5, 4},
+                                    {12, -1},
+                                    {20, 7},
+                                    {24, -6},
+                                    {X_BAR, 2},
+                                    {X_OFF, 2},
+                                    {O_OFF, -4}});
+    // When its colours are swapped
+    const Board mirrored = mirror_board(board);
+    // Then O's checkers stand as X's on point 25 - p, and the other way round
+    EXPECT_EQ(mirrored, board_with({{O_BAR, -2},
+                                    {1, 6},
+                                    {5, -7},
+                                    {13, 1},
+                                    {20, -4},
+                                    {23, 3},
+                                    {X_BAR, 1},
+                                    {X_OFF, 4},
+                                    {O_OFF, -2}}));
+    EXPECT_EQ(mirror_board(mirrored), board);
+    EXPECT_EQ(mirror_board(OPENING), OPENING);
+}
+
+TEST(SidesInContact, HoldsUntilEveryOCheckerIsPastEveryXChecker) {
+    EXPECT_TRUE(sides_in_contact(OPENING));
+    // X's rearmost checker on 10: O's rearmost on 11 is past it, on 9 it is not.
+    EXPECT_FALSE(sides_in_contact(board_with({{10, 5}, {7, 10}, {11, -5}, {24, -10}})));
+    EXPECT_TRUE(sides_in_contact(board_with({{10, 5}, {7, 10}, {9, -5}, {24, -10}})));
+    // A checker on either bar is the rearmost of its side.
+    EXPECT_TRUE(sides_in_contact(board_with({{X_BAR, 1}, {3, 14}, {24, -15}})));
+    EXPECT_TRUE(sides_in_contact(board_with({{O_BAR, -1}, {3, 15}, {24, -14}})));
+}
+
 TEST(OpeningPosition, HasFifteenCheckersASide) {
     EXPECT_TRUE(is_legal_board(opening_position()));
 }

@@ -18,21 +18,7 @@ constexpr MoveValue UNKNOWN_DESTINATION = 999;
 
 const Board OPENING = opening_position();
 
-// The same position with the roles of the sides exchanged: side O's checker
-// on point p becomes side X's checker on point 25 - p, bars and borne-off
-// counts swap over. Every rule for side O then holds for side X mirrored.
-Board mirrored(const Board& board) {
-    Board result{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
-        result[X_BAR - p] = static_cast<std::int16_t>(-board[p]);
-    }
-    result[X_BAR] = static_cast<std::int16_t>(-board[O_BAR]);
-    result[O_BAR] = static_cast<std::int16_t>(-board[X_BAR]);
-    result[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
-    result[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
-    return result;
-}
-
+// Every rule for side O holds for side X on the mirrored board (mirror_board).
 // A start or destination of side O as the mirrored side X sees it (bar 0
 // becomes bar 25, a bear-off to 26 becomes one to -1).
 std::vector<MoveValue> mirrored(const std::vector<MoveValue>& slots) {
@@ -82,7 +68,7 @@ TEST_P(CountObligedMoves, CountsTheMovementsOfSideO) {
 
 TEST_P(CountObligedMoves, CountsTheSameForSideXOnTheMirroredBoard) {
     const ObligedCase& c = GetParam();
-    EXPECT_EQ(count_obliged_moves(mirrored(c.board), c.die1, c.die2, SIDE_X), c.obliged);
+    EXPECT_EQ(count_obliged_moves(mirror_board(c.board), c.die1, c.die2, SIDE_X), c.obliged);
 }
 
 // Side O enters on point d with a die d and moves towards point 24.
@@ -174,7 +160,7 @@ TEST_P(CheckPlayerMove, JudgesTheTypedStartsOfSideO) {
 
 TEST_P(CheckPlayerMove, JudgesTheMirroredMoveOfSideX) {
     const CheckCase& c = GetParam();
-    expect_judgement(mirrored(c.board), SIDE_X, c, mirrored(c.starts), mirrored(c.played));
+    expect_judgement(mirror_board(c.board), SIDE_X, c, mirrored(c.starts), mirrored(c.played));
 }
 
 // X holds point 4; nothing stands on 6 or 9.

@@ -17,19 +17,6 @@ Position position_of(const Board& board) {
     return Position(board.begin(), board.end());
 }
 
-// The board as side O sees it, written as side X: point p becomes 25 - p,
-// the bars and the borne-off counts change places and every count its sign.
-Board mirrored(const Board& board) {
-    Board mirror{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
-        mirror[25 - p] = -board[p];
-    mirror[X_BAR] = -board[O_BAR];
-    mirror[O_BAR] = -board[X_BAR];
-    mirror[X_OFF] = -board[O_OFF];
-    mirror[O_OFF] = -board[X_OFF];
-    return mirror;
-}
-
 // The indices of the non-zero input units of the latest scoring.
 std::vector<int> set_units() {
     std::vector<int> units;
@@ -90,7 +77,7 @@ TEST(ReferenceEvaluate, IsTheNegatedScoreOfTheMirrorAfterAMoveOfO) {
         board_with({{1, -1}, {4, 6}, {6, 3}, {19, -9}, {24, -2}, {X_OFF, 6}, {O_OFF, -3}}),
         board_with({{2, 5}, {9, 1}, {14, -1}, {18, -4}, {22, -2}, {X_OFF, 9}, {O_OFF, -8}})};
     for (const Board& board : boards) {
-        EXPECT_EQ(reference_evaluate(board, false), -reference_evaluate(mirrored(board), true));
+        EXPECT_EQ(reference_evaluate(board, false), -reference_evaluate(mirror_board(board), true));
     }
 }
 
