@@ -6,6 +6,7 @@
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "rules/sides.hpp"
 
 namespace {
@@ -20,16 +21,6 @@ constexpr float WORST_SCORE_FOR_O = 100000.0f;
 constexpr double BEAR_OFF_PENALTY = 1.0;
 
 constexpr int PERCENT = 100;
-
-// The number of values of the first Move, MOVE_END included, or 0 when no
-// MOVE_END closes it within the list.
-std::size_t move_stride(std::span<const MoveValue> moves) {
-    const std::size_t limit = moves.size() < MAX_MOVE_VALUES ? moves.size() : MAX_MOVE_VALUES;
-    for (std::size_t i = 0; i < limit; ++i) {
-        if (moves[i] == MOVE_END) return i + 1;
-    }
-    return 0;
-}
 
 // Subtracts the penalty from `score` once for each penalised step.
 float charge_bear_off_penalty(float score, const MoveValue* move, const Board& after) {
@@ -65,7 +56,7 @@ const MoveValue* choose_move(const Board& board, int option_count, std::span<con
                              Network* network, int explore_percent) {
     const MoveValue* first = moves.data();
     if (option_count <= 1) return first;
-    const std::size_t stride = move_stride(moves);
+    const std::size_t stride = move_list_stride(moves);
     if (stride == 0) return first;
     // Never read past the caller's list, whatever count it claims.
     if (static_cast<std::size_t>(option_count) > moves.size() / stride) {

@@ -200,6 +200,14 @@ int count_playable_dice(const Board& board, DiceToPlay dice, int side) {
     return std::max(played, greedy_trial(view, dice.second, dice.first, dice.steps));
 }
 
+int move_list_stride(std::span<const MoveValue> list) {
+    const std::size_t limit = std::min<std::size_t>(list.size(), MAX_MOVE_VALUES);
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (list[i] == MOVE_END) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 int generate_moves(const Board& board, int die1, int die2, int side, std::span<MoveValue> list) {
     assert(side == SIDE_X || side == SIDE_O);
     assert(die1 >= LOWEST_DIE && die1 <= HIGHEST_DIE && die2 >= LOWEST_DIE && die2 <= HIGHEST_DIE);

@@ -66,6 +66,11 @@ constexpr DiceToPlay same_die(int die, int steps) {
 // empty.
 int count_playable_dice(const Board& board, DiceToPlay dice, int side);
 
+// The number of values that each Move of `list` takes, MOVE_END included (all
+// Moves of one list have the same length), found by scanning the first Move;
+// 0 when no MOVE_END closes it within MAX_MOVE_VALUES values and the list.
+int move_list_stride(std::span<const MoveValue> list);
+
 // Writes every legal Move of `side` for the roll die1, die2 into `list`, back
 // to back, all with the same number of steps, and returns how many it stored.
 // Never writes past the end of `list`: when the list is full it stops storing.

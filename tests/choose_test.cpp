@@ -9,6 +9,7 @@
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/network_builder.hpp"
 
@@ -35,9 +36,11 @@ NetworkPtr scoring_network(const std::vector<std::pair<int, float>>& unit_weight
 // The index of the chosen Move within `moves`.
 int chosen_index(const Board& board, const std::vector<MoveValue>& moves, Network* network,
                  int explore_percent = 0) {
-    int stride = 1;
-    while (moves[stride - 1] != MOVE_END)
-        ++stride;
+    const int stride = move_list_stride(moves);
+    if (stride == 0) {
+        ADD_FAILURE() << "no MOVE_END closes the first Move";
+        return -1;
+    }
     const int count = static_cast<int>(moves.size()) / stride;
     const MoveValue* chosen = choose_move(board, count, moves, network, explore_percent);
     return static_cast<int>(chosen - moves.data()) / stride;

@@ -10,6 +10,7 @@
 #include "console/display.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/game_script.hpp"
 
@@ -175,10 +176,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
             ASSERT_NO_FATAL_FAILURE(expect_text(text, at, std::string(" (press a key)\n") + KEY));
             ASSERT_TRUE(read_picture(text, at, next)) << "at offset " << at;
             // The shown Move is one of the candidates, and the picture shows it played.
-            int stride = 0;
-            while (list[stride] != MOVE_END)
-                ++stride;
-            ++stride;
+            const int stride = move_list_stride(list);
             bool found = false;
             for (int i = 0; i < options && !found; ++i) {
                 const MoveValue* move = list.data() + i * stride;

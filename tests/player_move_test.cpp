@@ -271,16 +271,15 @@ int report_disagreements(const Board& board, int die1, int die2, int side, int& 
     int reported = 0;
     const int listed = generate_moves(board, die1, die2, side, list);
     const int obliged = count_obliged_moves(board, die1, die2, side);
-    int steps = 0;
-    while (list[2 * steps] != MOVE_END)
-        ++steps;
+    const int stride = move_list_stride(list);
+    const int steps = (stride - 1) / 2;
     if (steps != obliged) {
         ADD_FAILURE() << "listed Moves of " << steps << " steps, obliged " << obliged << ": "
                       << describe(board, die1, die2, side);
         ++reported;
     }
     for (int i = 0; i < listed; ++i) {
-        const MoveValue* listed_move = list + i * (2 * steps + 1);
+        const MoveValue* listed_move = list + i * stride;
         MoveValue move[MAX_MOVE_VALUES];
         for (int j = 0; j < steps; ++j) {
             move[2 * j] = listed_move[2 * j];
