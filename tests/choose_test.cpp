@@ -11,6 +11,7 @@
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/network_builder.hpp"
 
 namespace {
@@ -55,11 +56,6 @@ struct OrderCase {
     std::vector<std::pair<int, float>> weights;  // network unit, weight
     int expected;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const OrderCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ChooseByScore : public testing::TestWithParam<OrderCase> {};
 
@@ -120,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                13, 11, 13, 11, 13, 11, 11, 9, MOVE_END},
                               weights_on(x_unit, {5, 7, 11}, {-1, -1, 1}),
                               2}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+    case_name);
 
 // ---- Exploration ----
 
@@ -155,11 +151,6 @@ struct PenaltyCase {
     int explore_percent;
     int expected;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const PenaltyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BearOffPenalty : public testing::TestWithParam<PenaltyCase> {};
 
@@ -216,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     then_neutral({5, 2, MOVE_END}), 0, 0},
         // The first draw from state 1 is 7 mod 100: more than 1, so no random pick.
         PenaltyCase{"ExplorationDisarms", BEARING_OFF, then_neutral({5, 2, MOVE_END}), 1, 0}),
-    [](const testing::TestParamInfo<PenaltyCase>& info) { return info.param.name; });
+    case_name);
 
 // ---- Without a network ----
 

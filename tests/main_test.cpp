@@ -17,6 +17,7 @@
 
 #include "console/game.hpp"
 #include "tests/game_script.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -32,13 +33,13 @@ const std::string ABANDONED = "backgammon: the input ended, so the game was aban
 // The running program and our ends of its standard streams.
 struct Child {
     pid_t pid = -1;
-    int input = -1;     // we write the player's keys and words here
-    int output = -1;    // the program's standard output (and, on a terminal, all of it)
-    int errors = -1;    // its standard error, when on a pipe
-    int terminal = -1;  // our descriptor of the pseudo-terminal's program side, or -1
+    int input = -1;              // we write the player's keys and words here
+    int output = -1;             // the program's standard output (and, on a terminal, all of it)
+    int errors = -1;             // its standard error, when on a pipe
+    int terminal = -1;           // our descriptor of the pseudo-terminal's program side, or -1
     termios initial_settings{};  // the terminal's settings before the program started
-    int status = -1;    // the wait status once it has ended
-    std::string text;   // everything read from `output`, line ends as "\n"
+    int status = -1;             // the wait status once it has ended
+    std::string text;            // everything read from `output`, line ends as "\n"
     std::string error_text;
 };
 
@@ -347,11 +348,6 @@ struct InterruptCase {
     int signal;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const InterruptCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class InterruptedProgram : public RealProgram, public testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
@@ -380,7 +376,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InterruptedProgram,
     testing::Values(InterruptCase{"CtrlCAtAKeyWait", StopAt::FIRST_KEY, "\x03", SIGINT},
                     InterruptCase{"SigtermAtAKeyWait", StopAt::FIRST_KEY, nullptr, SIGTERM},
-                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}));
+                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}),
+    case_name);
 
 // Waits until the program has stopped on a stop signal; returns that signal, or 0.
 int wait_for_stop(const Child& child) {

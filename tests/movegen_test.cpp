@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -40,10 +42,22 @@ TEST(GenerateMoves, ListsTheOpeningSixFiveInGameOrder) {
     EXPECT_EQ(moves_of(OPENING, 6, 5, SIDE_X), expected);
 }
 
+// The Moves as sets of steps: each Move's steps sorted, then the Moves sorted.
+std::vector<Steps> as_step_sets(std::vector<Steps> moves) {
+    for (Steps& steps : moves)
+        std::sort(steps.begin(), steps.end());
+    std::sort(moves.begin(), moves.end());
+    return moves;
+}
+
 TEST(GenerateMoves, ExchangedDiceGiveTheSameMovesInAnotherOrder) {
-    const std::vector<Steps> moves = moves_of(OPENING, 5, 6, SIDE_X);
-    ASSERT_EQ(moves.size(), 8u);
-    EXPECT_EQ(moves[0], (Steps{{13, 8}, {13, 7}}));
+    // Given the opening position, X rolling 6-5 and 5-6
+    const std::vector<Steps> six_five = moves_of(OPENING, 6, 5, SIDE_X);
+    const std::vector<Steps> five_six = moves_of(OPENING, 5, 6, SIDE_X);
+    // Then both list the same sets of steps, the 5 played first in the second list
+    EXPECT_EQ(as_step_sets(five_six), as_step_sets(six_five));
+    ASSERT_FALSE(five_six.empty());
+    EXPECT_EQ(five_six[0], (Steps{{13, 8}, {13, 7}}));
 }
 
 TEST(GenerateMoves, ListsEveryOrderOfOneCheckersSteps) {
@@ -142,10 +156,6 @@ struct BarCase {
     std::vector<Steps> expected;
 };
 
-void PrintTo(const BarCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class GenerateMovesFromTheBar : public testing::TestWithParam<BarCase> {};
 
 TEST_P(GenerateMovesFromTheBar, ListsExactlyTheExpectedMoves) {
@@ -189,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 SIDE_O,
                 {{{0, 4}}}}),
-    [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(GenerateMoves, BearsOffExactlyFromAnyPointButWithALargerDieOnlyFromTheRear) {
     const Board board = board_with({{5, 1}, {3, 1}, {X_OFF, 13}, {20, -15}});

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "console/typed_move.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/random_positions.hpp"
 
 namespace {
-
-// The placeholder destination that the game writes after every typed start.
-constexpr MoveValue UNKNOWN_DESTINATION = 999;
 
 const Board OPENING = opening_position();
 
@@ -34,7 +33,7 @@ std::vector<MoveValue> typed_move(const std::vector<MoveValue>& starts) {
     std::vector<MoveValue> move;
     for (MoveValue start : starts) {
         move.push_back(start);
-        move.push_back(UNKNOWN_DESTINATION);
+        move.push_back(UNCHECKED_DESTINATION);
     }
     move.push_back(MOVE_END);
     return move;
@@ -50,11 +49,6 @@ struct ObligedCase {
     int die2;
     int obliged;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ObligedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class CountObligedMoves : public testing::TestWithParam<ObligedCase> {};
 
@@ -115,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ObligedCase{"DoubleEntersThenPlaysWhatIsLeft",
                     board_with({{O_BAR, -1}, {O_OFF, -14}, {8, 2}, {13, 13}}), 2, 2, 3},
         ObligedCase{"DieOutsideOneToSixCountsNothing", OPENING, 7, 3, 0}),
-    [](const testing::TestParamInfo<ObligedCase>& info) { return info.param.name; });
+    case_name);
 
 // ---------------------------------------------------------------------------
 // check_player_move
@@ -129,11 +123,6 @@ struct CheckCase {
     bool accepted;
     std::vector<MoveValue> played;  // (from, to) pairs of the accepted Move
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Runs the check on the typed starts and, on acceptance, compares the Move
 // that it completed with `played` (closed by MOVE_END).
@@ -244,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FiveStepsRejected", OPENING, 1, 1, {1, 1, 2, 2, 3}, false, {}},
         CheckCase{"ThreeStepsWithoutADoubleRejected", OPENING, 3, 5, {1, 1, 12}, false, {}},
         CheckCase{"DieOutsideOneToSixRejected", OPENING, 0, 3, {12}, false, {}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    case_name);
 
 // ---------------------------------------------------------------------------
 // Agreement with the move generator
@@ -283,7 +272,7 @@ int report_disagreements(const Board& board, int die1, int die2, int side, int& 
         MoveValue move[MAX_MOVE_VALUES];
         for (int j = 0; j < steps; ++j) {
             move[2 * j] = listed_move[2 * j];
-            move[2 * j + 1] = UNKNOWN_DESTINATION;
+            move[2 * j + 1] = UNCHECKED_DESTINATION;
         }
         move[2 * steps] = MOVE_END;
         ++moves_checked;

@@ -8,6 +8,7 @@
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -87,11 +88,6 @@ struct PhaseCase {
     int phase;  // the table that must score the board after a move of X
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const PhaseCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ReferencePhase : public testing::TestWithParam<PhaseCase> {};
 
 TEST_P(ReferencePhase, PicksTheWeightTableByContact) {
@@ -116,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"XOnTheBar", board_with({{X_BAR, 1}, {3, 14}, {24, -15}}), PHASE_CONTACT},
         PhaseCase{"OOnTheBar", board_with({{O_BAR, -1}, {3, 15}, {24, -14}}), PHASE_CONTACT},
         PhaseCase{"OHasWon", board_with({{O_OFF, -15}, {3, 13}, {X_BAR, 2}}), PHASE_RACE}),
-    [](const testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
+    case_name);
 
 struct UnitCase {
     std::string name;
@@ -124,11 +120,6 @@ struct UnitCase {
     std::vector<int> units;  // the units it sets
     float last;              // the value of unit 24
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const UnitCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReferenceUnits : public testing::TestWithParam<UnitCase> {};
 
@@ -148,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"FifteenO", -15, {}, 0.0f}, UnitCase{"OneX", 1, {21}, 0.0f},
                     UnitCase{"TwoX", 2, {22}, 0.0f}, UnitCase{"ThreeX", 3, {22, 23}, 0.0f},
                     UnitCase{"FourX", 4, {22, 24}, 0.5f}, UnitCase{"FifteenX", 15, {22, 24}, 6.0f}),
-    [](const testing::TestParamInfo<UnitCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(ReferenceScore, CountsOsBarAndXsBorneOffCheckers) {
     const Position position =
