@@ -8,6 +8,7 @@
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/movegen_positions.hpp"
 #include "tests/named_cases.hpp"
 
 namespace {
@@ -235,6 +236,20 @@ TEST(GenerateMoves, NeverWritesPastTheListItIsGiven) {
     std::vector<MoveValue> tiny(8);  // not even one four-step Move fits
     EXPECT_EQ(generate_moves(board, 1, 1, SIDE_X, tiny), 0);
     EXPECT_EQ(tiny[0], MOVE_END);
+}
+
+TEST(GenerateMoves, MakesTheRecordedMovesOfTheCommittedPositions) {
+    // Given the committed positions (contact, race, bear-off, bars, the fullest lists)
+    std::vector<Board> positions;
+    std::string error;
+    ASSERT_TRUE(read_positions(MOVEGEN_POSITIONS_FILE, positions, error)) << error;
+    // When each is generated for both sides and all 21 rolls
+    static MoveValue list[MOVE_LIST_CAPACITY];
+    const MovegenTotals totals = generate_over_positions(positions, list);
+    // Then the number of Moves and the lists themselves are those recorded
+    EXPECT_EQ(totals.cases, static_cast<long>(positions.size()) * 2 * 21);
+    EXPECT_EQ(totals.moves, MOVEGEN_POSITIONS_MOVES);
+    EXPECT_EQ(totals.checksum, MOVEGEN_POSITIONS_CHECKSUM);
 }
 
 TEST(GenerateMoves, TheGamesListHoldsTheFullestListFound) {
