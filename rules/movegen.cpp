@@ -9,16 +9,16 @@
 namespace {
 
 constexpr int BORNE_OFF = LAST_POINT;  // a step reaching view index 24 bears off exactly
-constexpr int HOME_START = BORNE_OFF - HOME_POINTS;  // view indices 18..23: the home board
 
-// When a side may bear off. Here, in the generator and in its count of the
-// playable dice, only while the rearmost of its checkers on the points stands in
-// its home board (rearmost view index >= HOME_START), checked anew at every
-// step. The check of the player's typed Moves (may_bear_off in
+// The mover's home board in view indices: 18..23. The generator and its count
+// of the playable dice let a side bear off only while the rearmost of its
+// checkers on the points stands there (rearmost >= HOME_START), checked anew at
+// every step. The check of the player's typed Moves (may_bear_off in
 // rules/player_move.cpp) asks classify_position instead, which keeps allowing
 // it once the side has borne off a checker, even with a checker just entered
 // from the bar: more lenient on purpose. Both are the game's rules; keep the
 // difference.
+constexpr int HOME_START = BORNE_OFF - HOME_POINTS;
 
 // Whether the Moves of a listing go through the duplicate test before they are
 // stored: only the second pass of a non-double, whose Moves may repeat the
@@ -133,8 +133,9 @@ int extend_move(const Listing& listing, int steps_left, int die, int later_die, 
                 int written, const MoverView& view, int lowest) {
     if (steps_left == 0) {
         if (listing.duplicates == Duplicates::SKIP &&
-            is_duplicate(listing.out, move, listing.total_steps))
+            is_duplicate(listing.out, move, listing.total_steps)) {
             return 0;
+        }
         const int before = listing.out.stored;
         store_move(listing.out, move, listing.total_steps);
         return listing.out.stored - before;
