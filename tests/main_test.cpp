@@ -20,6 +20,7 @@
 #include "console/game.hpp"
 #include "console/options.hpp"
 #include "tests/game_script.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -454,11 +455,6 @@ struct InterruptCase {
     int signal;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const InterruptCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class InterruptedProgram : public RealProgram, public testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
@@ -487,7 +483,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InterruptedProgram,
     testing::Values(InterruptCase{"CtrlCAtAKeyWait", StopAt::FIRST_KEY, "\x03", SIGINT},
                     InterruptCase{"SigtermAtAKeyWait", StopAt::FIRST_KEY, nullptr, SIGTERM},
-                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}));
+                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}),
+    case_name);
 
 // Waits until the program has stopped on a stop signal; returns that signal, or 0.
 int wait_for_stop(const Child& child) {

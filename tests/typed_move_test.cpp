@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/named_cases.hpp"
+
 namespace {
 
 struct TypedCase {
@@ -14,11 +16,6 @@ struct TypedCase {
     int die1;
     std::vector<int> starts;  // empty: the word is rejected
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const TypedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BuildTypedMove : public testing::TestWithParam<TypedCase> {};
 
@@ -67,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"ElevenNumbersAreRejected", "1,1,1,1,1,1,1,1,1,1,1", 4, 2, {}},
         // Clamped at the 32-bit range: completing it must not overflow.
         TypedCase{"AHugeNumberIsClampedAndRejected", "99999999999999999999", 2, 6, {}},
-        TypedCase{"AHugeNegativeNumberIsRejected", "-99999999999999999999", 1, 6, {}}));
+        TypedCase{"AHugeNegativeNumberIsRejected", "-99999999999999999999", 1, 6, {}}),
+    case_name);
 
 TEST(SplitTypedNumbers, CountsEveryPieceButStoresTheFirstTen) {
     // Given a word of twelve numbers

@@ -58,19 +58,6 @@ struct Trainer {
     Clock::time_point start = Clock::now();
 };
 
-// The same position with the colours swapped: X's checkers become O's on
-// the mirrored points, and the other way round.
-Board mirror(const Board& board) {
-    Board mirrored{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
-        mirrored[p] = static_cast<std::int16_t>(-board[25 - p]);
-    mirrored[O_BAR] = static_cast<std::int16_t>(-board[X_BAR]);
-    mirrored[X_BAR] = static_cast<std::int16_t>(-board[O_BAR]);
-    mirrored[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
-    mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
-    return mirrored;
-}
-
 bool save(const Net& net, const std::string& directory) {
     static WeightSet weights;
     std::error_code error;
@@ -133,8 +120,7 @@ int self_play_game(Trainer& trainer, std::vector<Step>& steps) {
             const bool x_moves = side == SIDE_X;
             const Choice choice = choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
             steps.push_back({choice.after, x_moves, choice.outputs});
-            return moves.data() +
-                   static_cast<std::size_t>(choice.index) * lookahead_detail::stride_of(moves);
+            return moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
         },
         trainer.list);
 }
@@ -160,7 +146,7 @@ void run_td(Trainer& trainer) {
                 const Step& s = steps[t];
                 error_sum += train_position(trainer.net, s.board, s.x_moved, target, alpha);
                 ++error_count;
-                train_position(trainer.net, mirror(s.board), !s.x_moved, {target.o, target.x},
+                train_position(trainer.net, mirror_board(s.board), !s.x_moved, {target.o, target.x},
                                alpha);
                 const Outputs next = s.outputs;
                 target = {(1.0f - o.lambda) * next.x + o.lambda * target.x,
@@ -220,7 +206,7 @@ Kind decision_kind(const Board& board, bool x_moves, int count, std::span<const 
         if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
     }
     const int other_bar = x_moves ? O_BAR : X_BAR;
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;
         apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
@@ -245,8 +231,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 const bool x_moves = side == SIDE_X;
                 const Choice choice =
                     choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
-                const MoveValue* chosen = moves.data() + static_cast<std::size_t>(choice.index) *
-                                                             lookahead_detail::stride_of(moves);
+                const MoveValue* chosen =
+                    moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
                 if (count < 2 || game_result(choice.after) != 0) return chosen;
                 const Kind kind = decision_kind(board, x_moves, count, moves);
                 const bool keep = kind != KIND_OTHER && kind != KIND_BEAR_OFF
@@ -257,7 +243,7 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 samples.push_back({choice.after, x_moves, true, k8, {}});
                 if (o.candidates > 1) {
                     const NetEvaluator evaluator{trainer.net, nullptr};
-                    const std::size_t stride = lookahead_detail::stride_of(moves);
+                    const std::size_t stride = move_list_stride(moves);
                     evaluator.candidates(board, x_moves, moves, count, stride, values.data());
                     order.clear();
                     for (int c = 0; c < count; ++c)
@@ -363,7 +349,7 @@ bool run_distill(Trainer& trainer) {
             double error_sum[KIND_COUNT] = {};
             const auto fit = [&](const Sample& s, Outputs target) {
                 error_sum[s.kind] += train_position(trainer.net, s.board, s.x_moved, target, alpha);
-                train_position(trainer.net, mirror(s.board), !s.x_moved, {target.o, target.x},
+                train_position(trainer.net, mirror_board(s.board), !s.x_moved, {target.o, target.x},
                                alpha);
             };
             if (decisions.empty()) {

@@ -64,7 +64,7 @@ int decision_kind(const Board& board, bool x_moves, int count, std::span<const M
         if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
     }
     const int other_bar = x_moves ? O_BAR : X_BAR;
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;
         apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
@@ -76,7 +76,7 @@ int decision_kind(const Board& board, bool x_moves, int count, std::span<const M
 // The number of distinct positions the Moves of a list lead to.
 int distinct_positions(const Board& board, int count, std::span<const MoveValue> moves) {
     std::vector<Board> seen;
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;
         apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     for (const Decision& d : decisions) {
         const int side = d.x_moves ? SIDE_X : SIDE_O;
         const int n = generate_moves(d.board, d.die1, d.die2, side, list);
-        const std::size_t stride = lookahead_detail::stride_of(list);
+        const std::size_t stride = move_list_stride(list);
         judged.clear();
         // The judge's best few at zero ply, then every player's choice.
         judge.candidates(d.board, d.x_moves, list, n, stride, zero_ply.data());
