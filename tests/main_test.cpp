@@ -611,6 +611,6 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"CharacterTypedAhead", {"\xc3\x9f"}, true, true},  // ß
                     KeyCase{"ArrowKeyTypedAhead", {"\x1b[D"}, true, true},
                     KeyCase{"ArrowKeyInPiecesTypedAhead", {"\x1b[", "B"}, true, true}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 }  // namespace
