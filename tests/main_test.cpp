@@ -223,7 +223,7 @@ void send(const Child& child, const std::string& keys) {
 
 // The pause between the pieces of a key that reaches the program in pieces,
 // well below the time the program gives the rest of a key to arrive.
-constexpr useconds_t KEY_PIECE_PAUSE_US = 20'000;
+constexpr useconds_t KEY_PIECE_PAUSE_US = 10'000;
 // A pause after which the program no longer takes what comes as part of a key.
 constexpr useconds_t AFTER_KEY_PAUSE_US = 300'000;
 
