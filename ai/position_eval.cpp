@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/fast_kernel.hpp"
 #include "rules/board.hpp"
 
 namespace {
@@ -59,6 +60,56 @@ void encode_raw_inputs(const Board& board, float* input, int input_count, bool x
     std::copy(units + 1, units + 1 + std::max(written, 0), input + 1);
 }
 
+// The game encoding's non-zero units of `board` in unit order, as
+// encode_game_inputs writes them, after the bias unit.
+void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
+    int n = 0;
+    const auto add = [&](int unit, float value) {
+        inputs.unit[n] = static_cast<std::uint16_t>(unit);
+        inputs.value[n] = value;
+        ++n;
+    };
+    add(0, 1.0f);
+    add(x_moved ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f);
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
+        const int count = board[p];
+        if (count == 0) continue;
+        const int first =
+            UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1) + (count > 0 ? 0 : UNITS_PER_SIDE);
+        const int checkers = count > 0 ? count : -count;
+        add(first, 1.0f);
+        if (checkers >= 2) add(first + 1, 1.0f);
+        if (checkers >= 3) add(first + 2, 1.0f);
+        if (checkers > 3) add(first + 3, static_cast<float>(checkers - 3) * 0.5f);
+    }
+    if (board[X_BAR] != 0) add(UNIT_X_BAR, static_cast<float>(board[X_BAR]) * 0.5f);
+    if (board[O_BAR] != 0) add(UNIT_O_BAR, static_cast<float>(-board[O_BAR]) * 0.5f);
+    if (board[X_OFF] != 0) add(UNIT_X_OFF, fifteenths(board[X_OFF]));
+    if (board[O_OFF] != 0) add(UNIT_O_OFF, fifteenths(-board[O_OFF]));
+    inputs.count = n;
+}
+
+// The score of a finished game with result `result` (+-1, +-2).
+float finished_game_score(int result) {
+    return static_cast<float>(result * 10 * static_cast<double>(FINISHED_GAME_SCALE));
+}
+
+// The score from two outputs: output 1 - output 2 in double, rounded to float32.
+float output_difference(float output1, float output2) {
+    return static_cast<float>(static_cast<double>(output1) - output2);
+}
+
+// The score from the network's output units, by their count.
+float score_outputs(const Network& network) {
+    const float* out = network.output;
+    if (network.output_count == 1) return out[1];
+    if (network.output_count == 4) {
+        return static_cast<float>((static_cast<double>(out[3]) - out[4]) +
+                                  (static_cast<double>(out[1]) - out[2]));
+    }
+    return output_difference(out[1], out[2]);
+}
+
 }  // namespace
 
 void encode_position(const Board& board, Network& network, bool x_moved) {
@@ -71,16 +122,54 @@ void encode_position(const Board& board, Network& network, bool x_moved) {
 
 float evaluate_position(const Board& board, Network& network, bool x_moved) {
     const int result = game_result(board);
-    if (result != 0) {
-        return static_cast<float>(result * 10 * static_cast<double>(FINISHED_GAME_SCALE));
+    if (result != 0) return finished_game_score(result);
+    if (network.fast != nullptr) {
+        FastInputs inputs;
+        encode_fast_inputs(board, x_moved, inputs);
+        float outputs[GAME_OUTPUTS];
+        selected_fast_kernel().forward(*network.fast, &inputs, 1, nullptr, outputs);
+        return output_difference(outputs[0], outputs[1]);
     }
     encode_position(board, network, x_moved);
     network_forward(network);
-    const float* out = network.output;
-    if (network.output_count == 1) return out[1];
-    if (network.output_count == 4) {
-        return static_cast<float>((static_cast<double>(out[3]) - out[4]) +
-                                  (static_cast<double>(out[1]) - out[2]));
+    return score_outputs(network);
+}
+
+void evaluate_positions(const Board* boards, int count, Network& network, bool x_moved,
+                        float* scores) {
+    if (network.fast == nullptr) {
+        for (int k = 0; k < count; ++k)
+            scores[k] = evaluate_position(boards[k], network, x_moved);
+        return;
     }
-    return static_cast<float>(static_cast<double>(out[1]) - out[2]);
+    const FastKernel& kernel = selected_fast_kernel();
+    FastInputs inputs[FAST_BATCH];
+    int position_of[FAST_BATCH];
+    float outputs[GAME_OUTPUTS * FAST_BATCH];
+    for (int start = 0; start < count; start += FAST_BATCH) {
+        const int end = std::min(count, start + FAST_BATCH);
+        int unfinished = 0;
+        for (int k = start; k < end; ++k) {
+            const int result = game_result(boards[k]);
+            if (result != 0) {
+                scores[k] = finished_game_score(result);
+            } else {
+                encode_fast_inputs(boards[k], x_moved, inputs[unfinished]);
+                position_of[unfinished++] = k;
+            }
+        }
+        if (unfinished == 0) continue;
+        kernel.forward(*network.fast, inputs, unfinished, nullptr, outputs);
+        for (int q = 0; q < unfinished; ++q) {
+            scores[position_of[q]] = output_difference(outputs[2 * q], outputs[2 * q + 1]);
+        }
+    }
+}
+
+float evaluate_position_plain(const Board& board, Network& network, bool x_moved) {
+    const int result = game_result(board);
+    if (result != 0) return finished_game_score(result);
+    encode_position(board, network, x_moved);
+    network_forward_plain(network);
+    return score_outputs(network);
 }
