@@ -7,6 +7,7 @@
 namespace {
 
 struct V {
+    static constexpr bool VECTOR_EXP = true;
     static constexpr int W = 8;
     using F = __m256;
     using D = __m256d;

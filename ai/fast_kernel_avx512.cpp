@@ -7,6 +7,7 @@
 namespace {
 
 struct V {
+    static constexpr bool VECTOR_EXP = true;
     static constexpr int W = 16;
     using F = __m512;
     using D = __m512d;

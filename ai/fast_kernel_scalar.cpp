@@ -8,6 +8,8 @@
 namespace {
 
 struct V {
+    // The library's exp beats a vector exp built from these small arrays.
+    static constexpr bool VECTOR_EXP = false;
     static constexpr int W = 4;
     struct F {
         float lane[W];

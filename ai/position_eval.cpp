@@ -71,16 +71,20 @@ void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
     };
     add(0, 1.0f);
     add(x_moved ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f);
+    // Each point writes all four units of its side and keeps as many as are
+    // non-zero, min(n, 4): no branch on the count, which varies from position
+    // to position. The list's spare room takes the unkept writes.
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         const int count = board[p];
-        if (count == 0) continue;
+        const int checkers = count >= 0 ? count : -count;
         const int first =
-            UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1) + (count > 0 ? 0 : UNITS_PER_SIDE);
-        const int checkers = count > 0 ? count : -count;
-        add(first, 1.0f);
-        if (checkers >= 2) add(first + 1, 1.0f);
-        if (checkers >= 3) add(first + 2, 1.0f);
-        if (checkers > 3) add(first + 3, static_cast<float>(checkers - 3) * 0.5f);
+            UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1) + (count >= 0 ? 0 : UNITS_PER_SIDE);
+        for (int u = 0; u < UNITS_PER_SIDE; ++u) {
+            inputs.unit[n + u] = static_cast<std::uint16_t>(first + u);
+            inputs.value[n + u] = 1.0f;
+        }
+        inputs.value[n + 3] = static_cast<float>(checkers - 3) * 0.5f;
+        n += std::min(checkers, UNITS_PER_SIDE);
     }
     if (board[X_BAR] != 0) add(UNIT_X_BAR, static_cast<float>(board[X_BAR]) * 0.5f);
     if (board[O_BAR] != 0) add(UNIT_O_BAR, static_cast<float>(-board[O_BAR]) * 0.5f);

@@ -111,6 +111,30 @@ void BM_EvaluatePositionBatches(benchmark::State& state, int path) {
     network_destroy(network);
 }
 
+// The sigmoid of 48 hidden sums, as one position needs: the library's exp
+// (path "plain") or a fast variant's vector exponential.
+void BM_Sigmoid48(benchmark::State& state, int path) {
+    if (path >= 0 && !fast_variant_available(path)) {
+        state.SkipWithError("this processor lacks the variant");
+        return;
+    }
+    constexpr int LANES = 48;
+    float x[LANES], y[LANES];
+    for (int k = 0; k < LANES; ++k)
+        x[k] = static_cast<float>(k - 24) * 0.37f;
+    for (auto _ : state) {
+        if (path >= 0) {
+            fast_sigmoid_many(path, x, y, LANES);
+        } else {
+            for (int k = 0; k < LANES; ++k)
+                y[k] = sigmoid(x[k]);
+        }
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * LANES);
+}
+
 void BM_ReferenceEvaluate(benchmark::State& state) {
     const Board board = middle_game();
     for (auto _ : state) {
@@ -172,6 +196,10 @@ void BM_ChooseMoveLargestList(benchmark::State& state, int path) {
     BENCHMARK_CAPTURE(bench, fast_avx2, FAST_AVX2) __VA_ARGS__;     \
     BENCHMARK_CAPTURE(bench, fast_avx512, FAST_AVX512) __VA_ARGS__
 
+BENCHMARK_CAPTURE(BM_Sigmoid48, plain, PATH_PLAIN);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_scalar, FAST_SCALAR);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx2, FAST_AVX2);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx512, FAST_AVX512);
 BENCHMARK_CAPTURE(BM_EvaluatePosition, plain, PATH_PLAIN);
 FOR_EVERY_FAST_PATH(BM_EvaluatePosition);
 BENCHMARK_CAPTURE(BM_EvaluateVariedPositions, plain, PATH_PLAIN);
