@@ -33,10 +33,13 @@ struct V {
     static D dsub(D a, D b) { return _mm256_sub_pd(a, b); }
     static D dmul(D a, D b) { return _mm256_mul_pd(a, b); }
     static D ddiv(D a, D b) { return _mm256_div_pd(a, b); }
-    static D exponent_scale(D shifted) {
-        const __m256i bits =
-            _mm256_add_epi64(_mm256_castpd_si256(shifted), _mm256_set1_epi64x(1023));
-        return _mm256_castsi256_pd(_mm256_slli_epi64(bits, 52));
+    static D table_scale(const double* table, D shifted) {
+        const __m256i bits = _mm256_castpd_si256(shifted);
+        const D entry =
+            _mm256_i64gather_pd(table, _mm256_and_si256(bits, _mm256_set1_epi64x(15)), 8);
+        const __m256i exponent =
+            _mm256_add_epi64(_mm256_srli_epi64(bits, 4), _mm256_set1_epi64x(1023));
+        return _mm256_mul_pd(entry, _mm256_castsi256_pd(_mm256_slli_epi64(exponent, 52)));
     }
     static unsigned misses(F x, float limit, F a, F b) {
         const F inside = _mm256_and_ps(_mm256_cmp_ps(x, set(limit), _CMP_LE_OQ),

@@ -36,10 +36,13 @@ struct V {
     static D dsub(D a, D b) { return _mm512_sub_pd(a, b); }
     static D dmul(D a, D b) { return _mm512_mul_pd(a, b); }
     static D ddiv(D a, D b) { return _mm512_div_pd(a, b); }
-    static D exponent_scale(D shifted) {
-        const __m512i bits =
-            _mm512_add_epi64(_mm512_castpd_si512(shifted), _mm512_set1_epi64(1023));
-        return _mm512_castsi512_pd(_mm512_slli_epi64(bits, 52));
+    static D table_scale(const double* table, D shifted) {
+        const __m512i bits = _mm512_castpd_si512(shifted);
+        const D entry =
+            _mm512_permutex2var_pd(_mm512_loadu_pd(table), bits, _mm512_loadu_pd(table + 8));
+        const __m512i exponent =
+            _mm512_add_epi64(_mm512_srli_epi64(bits, 4), _mm512_set1_epi64(1023));
+        return _mm512_mul_pd(entry, _mm512_castsi512_pd(_mm512_slli_epi64(exponent, 52)));
     }
     static unsigned misses(F x, float limit, F a, F b) {
         const __mmask16 good = _mm512_cmp_ps_mask(x, set(limit), _CMP_LE_OQ) &

@@ -63,12 +63,14 @@ struct V {
     static D dsub(D a, D b) { return {{a.lane[0] - b.lane[0], a.lane[1] - b.lane[1]}}; }
     static D dmul(D a, D b) { return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1]}}; }
     static D ddiv(D a, D b) { return {{a.lane[0] / b.lane[0], a.lane[1] / b.lane[1]}}; }
-    static D exponent_scale(D shifted) {
+    static D table_scale(const double* table, D shifted) {
         for (int k = 0; k < W / 2; ++k) {
             std::uint64_t bits;
             std::memcpy(&bits, &shifted.lane[k], sizeof bits);
-            bits = (bits + 1023) << 52;
-            std::memcpy(&shifted.lane[k], &bits, sizeof bits);
+            const std::uint64_t scale_bits = ((bits >> 4) + 1023) << 52;
+            double scale;
+            std::memcpy(&scale, &scale_bits, sizeof scale);
+            shifted.lane[k] = table[bits & 15] * scale;
         }
         return shifted;
     }

@@ -42,12 +42,14 @@ long long check_sigmoid(const std::vector<int>& variants) {
     constexpr int BLOCK = 1 << 16;
     std::vector<float> x(BLOCK), plain(BLOCK), fast(BLOCK);
     std::vector<long long> differences(variants.size()), fallbacks(variants.size());
+    long long outside = 0;  // inputs beyond the vector exp's range, |x / 2| > 80
     const auto start = std::chrono::steady_clock::now();
     for (std::uint64_t first = 0; first < (std::uint64_t{1} << 32); first += BLOCK) {
         for (int k = 0; k < BLOCK; ++k) {
             const std::uint32_t bits = static_cast<std::uint32_t>(first + k);
             std::memcpy(&x[k], &bits, sizeof bits);
             plain[k] = sigmoid(x[k]);
+            outside += !(std::fabs(x[k] * 0.5f) <= 80.0f);
         }
         for (std::size_t v = 0; v < variants.size(); ++v) {
             fallbacks[v] += fast_sigmoid_many(variants[v], x.data(), fast.data(), BLOCK);
@@ -61,10 +63,20 @@ long long check_sigmoid(const std::vector<int>& variants) {
         }
     }
     long long total = 0;
+    std::printf(
+        "  %lld inputs (NaNs and infinities included) lie beyond the vector exp's range, "
+        "|x / 2| > 80\n",
+        outside);
     for (std::size_t v = 0; v < variants.size(); ++v) {
-        std::printf("  %-7s %lld differences; %lld inputs took the library's exp%s\n",
-                    fast_variant_name(variants[v]), differences[v], fallbacks[v],
-                    variants[v] == FAST_SCALAR ? " (all: this variant has no vector exp)" : "");
+        std::printf("  %-7s %lld differences; ", fast_variant_name(variants[v]), differences[v]);
+        if (variants[v] == FAST_SCALAR) {
+            std::printf("the library's exp for every input\n");
+        } else {
+            std::printf(
+                "%lld inputs took the library's exp: %lld beyond the range, %lld near a "
+                "float32 rounding boundary\n",
+                fallbacks[v], outside, fallbacks[v] - outside);
+        }
         total += differences[v];
     }
     std::printf("  (%.0f s)\n", seconds_since(start));
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
 
     // The built-in weights, then random networks from small to saturating sums.
     const float scales[] = {0.0f, 0.1f, 0.5f, 2.0f, 64.0f};
+    if (positions == 0) return differences == 0 ? 0 : 1;
     std::vector<VariantTally> totals(variants.size());
     std::printf(
         "positions from random games (seed %ld), one by one and in batches of 16, "
