@@ -1,6 +1,9 @@
 #include "ai/position_eval.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "ai/fast_kernel.hpp"
 #include "rules/board.hpp"
@@ -60,8 +63,46 @@ void encode_raw_inputs(const Board& board, float* input, int input_count, bool x
     std::copy(units + 1, units + 1 + std::max(written, 0), input + 1);
 }
 
+// ---- The encoding as a list of non-zero units, for the fast path ----
+
+// The four unit numbers of each point's X checkers and of its O checkers.
+struct PointUnitNumbers {
+    std::uint16_t unit[2][UNITS_PER_SIDE];  // [0]: side X, [1]: side O
+};
+constexpr std::array<PointUnitNumbers, LAST_POINT + 1> POINT_UNIT_NUMBERS = [] {
+    std::array<PointUnitNumbers, LAST_POINT + 1> table{};
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
+        for (int side = 0; side < 2; ++side) {
+            for (int u = 0; u < UNITS_PER_SIDE; ++u) {
+                table[p].unit[side][u] = static_cast<std::uint16_t>(
+                    UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1) + UNITS_PER_SIDE * side + u);
+            }
+        }
+    }
+    return table;
+}();
+
+// The values of a point's four units for n = 0..15 checkers of one side, as
+// encode_checkers writes them, and how many of them are non-zero, min(n, 4).
+// Their zero units are not needed: the list keeps only the first min(n, 4).
+struct PointUnitValues {
+    float value[UNITS_PER_SIDE];
+    int kept;
+};
+constexpr std::array<PointUnitValues, CHECKERS_PER_SIDE + 1> POINT_UNIT_VALUES = [] {
+    std::array<PointUnitValues, CHECKERS_PER_SIDE + 1> table{};
+    for (int n = 0; n <= CHECKERS_PER_SIDE; ++n) {
+        table[n] = {{1.0f, 1.0f, 1.0f, static_cast<float>(n - 3) * 0.5f},
+                    std::min(n, UNITS_PER_SIDE)};
+    }
+    return table;
+}();
+
 // The game encoding's non-zero units of `board` in unit order, as
-// encode_game_inputs writes them, after the bias unit.
+// encode_game_inputs writes them, after the bias unit. Each point writes all
+// four units of its side and keeps as many as are non-zero: no branch on the
+// count, which varies from position to position; the list's spare room takes
+// the writes that are not kept.
 void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
     int n = 0;
     const auto add = [&](int unit, float value) {
@@ -71,20 +112,19 @@ void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
     };
     add(0, 1.0f);
     add(x_moved ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f);
-    // Each point writes all four units of its side and keeps as many as are
-    // non-zero, min(n, 4): no branch on the count, which varies from position
-    // to position. The list's spare room takes the unkept writes.
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         const int count = board[p];
         const int checkers = count >= 0 ? count : -count;
-        const int first =
-            UNIT_FIRST_POINT + UNITS_PER_POINT * (p - 1) + (count >= 0 ? 0 : UNITS_PER_SIDE);
-        for (int u = 0; u < UNITS_PER_SIDE; ++u) {
-            inputs.unit[n + u] = static_cast<std::uint16_t>(first + u);
-            inputs.value[n + u] = 1.0f;
+        std::memcpy(&inputs.unit[n], POINT_UNIT_NUMBERS[p].unit[count >= 0 ? 0 : 1],
+                    sizeof(std::uint16_t) * UNITS_PER_SIDE);
+        if (checkers <= CHECKERS_PER_SIDE) {
+            const PointUnitValues& values = POINT_UNIT_VALUES[checkers];
+            std::memcpy(&inputs.value[n], values.value, sizeof values.value);
+            n += values.kept;
+        } else {  // more checkers than a side has: only a made-up board
+            encode_checkers(&inputs.value[n], checkers);
+            n += UNITS_PER_SIDE;
         }
-        inputs.value[n + 3] = static_cast<float>(checkers - 3) * 0.5f;
-        n += std::min(checkers, UNITS_PER_SIDE);
     }
     if (board[X_BAR] != 0) add(UNIT_X_BAR, static_cast<float>(board[X_BAR]) * 0.5f);
     if (board[O_BAR] != 0) add(UNIT_O_BAR, static_cast<float>(-board[O_BAR]) * 0.5f);
