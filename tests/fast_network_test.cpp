@@ -154,6 +154,20 @@ TEST_F(FastVariants, TheSigmoidGivesThePlainBitsAtTheEdgesOfItsRanges) {
     }
 }
 
+TEST_F(FastVariants, TheSigmoidLeavesTheHardestRoundingsToTheLibrary) {
+    // Given inputs whose exp(-x / 2) lies within 2^-45 to 2^-51 (relative) of
+    // a float32 rounding boundary, the closest among 2^27 random float32
+    // values: an exp with a slightly larger error could round them either way
+    const std::vector<float> x = {
+        0x1p-24f,        -0x1.62b666p+2f, -0x1.dffff2p-20f, -0x1.69a056p+2f, 0x1.8p-23f,
+        0x1.fffffap-25f, 0x1.90000ap-20f, 0x1.96b488p+3f,   0x1.5458f6p-2f,  0x1.667b5ep-10f};
+    for (int variant : variants) {
+        SCOPED_TRACE(fast_variant_name(variant));
+        // Then every one of them takes the library's exp, and the plain bits
+        EXPECT_EQ(check_sigmoid(variant, x), static_cast<int>(x.size()));
+    }
+}
+
 TEST_F(FastVariants, TheSigmoidFallsBackWhereTheVectorExpIsTooNearARoundingBoundary) {
     // Given two runs of 2^18 consecutive float32 values, among which a few
     // vector results lie too near a float32 rounding boundary to be trusted
