@@ -56,6 +56,7 @@ struct FastKernel {
 
 extern const FastKernel FAST_KERNEL_SCALAR;
 #if defined(BACKGAMMON_X86_KERNELS)
+extern const FastKernel FAST_KERNEL_SSE2;
 extern const FastKernel FAST_KERNEL_AVX2;
 extern const FastKernel FAST_KERNEL_AVX512;
 #endif

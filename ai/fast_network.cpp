@@ -12,6 +12,8 @@ const FastKernel* kernel_of(int variant) {
         case FAST_SCALAR:
             return &FAST_KERNEL_SCALAR;
 #if defined(BACKGAMMON_X86_KERNELS)
+        case FAST_SSE2:
+            return &FAST_KERNEL_SSE2;
         case FAST_AVX2:
             return &FAST_KERNEL_AVX2;
         case FAST_AVX512:
@@ -30,7 +32,7 @@ bool processor_has(int variant) {
     if (variant == FAST_AVX2) return __builtin_cpu_supports("avx2");
     if (variant == FAST_AVX512) return __builtin_cpu_supports("avx512f");
 #endif
-    return variant == FAST_SCALAR;
+    return variant == FAST_SCALAR || variant == FAST_SSE2;
 }
 
 // The variant in use, chosen on first use.

@@ -5,11 +5,12 @@
 #pragma once
 
 constexpr int FAST_SCALAR = 0;  // plain C++, any processor
-constexpr int FAST_AVX2 = 1;    // x86-64 with AVX2
-constexpr int FAST_AVX512 = 2;  // x86-64 with AVX-512F
-constexpr int FAST_VARIANT_COUNT = 3;
+constexpr int FAST_SSE2 = 1;    // any x86-64
+constexpr int FAST_AVX2 = 2;    // x86-64 with AVX2
+constexpr int FAST_AVX512 = 3;  // x86-64 with AVX-512F
+constexpr int FAST_VARIANT_COUNT = 4;
 
-// "scalar", "avx2" or "avx512"; "?" for any other number.
+// "scalar", "sse2", "avx2" or "avx512"; "?" for any other number.
 const char* fast_variant_name(int variant);
 
 // Whether this program and processor can run the variant.

@@ -1,7 +1,7 @@
 // The cost of scoring positions and of choosing the computer's Move, by
 // evaluation path: "plain" is the network's definition (every input, in
 // order), "sparse" the exact code without the fast path (an unprepared
-// network), and "scalar", "avx2", "avx512" the fast path's variants (skipped
+// network), and "scalar", "sse2", "avx2", "avx512" the fast path's variants (skipped
 // where the processor lacks them). All give the same bits.
 //
 // Run: build/bin/eval_bench. On a busy machine compare the paths within one
@@ -193,11 +193,13 @@ void BM_ChooseMoveLargestList(benchmark::State& state, int path) {
 #define FOR_EVERY_FAST_PATH(bench, ...)                             \
     BENCHMARK_CAPTURE(bench, sparse, PATH_SPARSE) __VA_ARGS__;      \
     BENCHMARK_CAPTURE(bench, fast_scalar, FAST_SCALAR) __VA_ARGS__; \
+    BENCHMARK_CAPTURE(bench, fast_sse2, FAST_SSE2) __VA_ARGS__;     \
     BENCHMARK_CAPTURE(bench, fast_avx2, FAST_AVX2) __VA_ARGS__;     \
     BENCHMARK_CAPTURE(bench, fast_avx512, FAST_AVX512) __VA_ARGS__
 
 BENCHMARK_CAPTURE(BM_Sigmoid48, plain, PATH_PLAIN);
 BENCHMARK_CAPTURE(BM_Sigmoid48, fast_scalar, FAST_SCALAR);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_sse2, FAST_SSE2);
 BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx2, FAST_AVX2);
 BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx512, FAST_AVX512);
 BENCHMARK_CAPTURE(BM_EvaluatePosition, plain, PATH_PLAIN);

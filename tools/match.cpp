@@ -5,7 +5,7 @@
 // A plays side X (the computer's side in the game), player B side O. The dice
 // come from the game's generator, seeded with --seed, with the game's opening
 // roll. --duplicate replays every game with the same dice and the sides swapped.
-// --variant scalar|avx2|avx512 picks the fast evaluation path's processor
+// --variant scalar|sse2|avx2|avx512 picks the fast evaluation path's processor
 // variant (default: the best this processor has); results are the same.
 
 #include <chrono>
@@ -27,7 +27,7 @@ void usage() {
                  "PLAYER_B\n"
                  "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32.\n"
                  "Player A plays side X; the score is counted for player A.\n"
-                 "V is a variant of the fast evaluation: scalar, avx2 or avx512.\n");
+                 "V is a variant of the fast evaluation: scalar, sse2, avx2 or avx512.\n");
 }
 
 // The network of a player, nullptr for the reference evaluator. Sets `ok` to
