@@ -1,5 +1,6 @@
 #include "ai/choose.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "ai/position_eval.hpp"
@@ -19,6 +20,9 @@ constexpr float WORST_SCORE_FOR_O = 100000.0f;
 // The charge for each step that moves within the board while a checker stays
 // on the point it could have borne off from with the same die.
 constexpr double BEAR_OFF_PENALTY = 1.0;
+
+// Candidates played and scored together: one batch of the fast evaluation.
+constexpr int CANDIDATE_GROUP = 16;
 
 constexpr int PERCENT = 100;
 
@@ -77,22 +81,33 @@ const MoveValue* choose_move(const Board& board, int option_count, std::span<con
     const bool penalty_armed =
         network != nullptr && bear_off_penalty_armed(board, x_moves, explore_percent);
 
+    // The candidates go in groups, so that a prepared network scores a group's
+    // positions side by side; the scores and the comparisons stay in list order.
     float best = x_moves ? WORST_SCORE_FOR_X : WORST_SCORE_FOR_O;
     const MoveValue* chosen = first;
-    for (int k = 0; k < option_count; ++k) {
-        const MoveValue* move = first + static_cast<std::size_t>(k) * stride;
-        Board after = board;
-        apply_move(after, move);
-        float score;
-        if (network != nullptr) {
-            score = evaluate_position(after, *network, x_moves);
-            if (penalty_armed) score = charge_bear_off_penalty(score, move, after);
-        } else {
-            score = reference_evaluate(after, x_moves);
+    Board after[CANDIDATE_GROUP];
+    float scores[CANDIDATE_GROUP];
+    for (int start = 0; start < option_count; start += CANDIDATE_GROUP) {
+        const int count = std::min(CANDIDATE_GROUP, option_count - start);
+        const MoveValue* group = first + static_cast<std::size_t>(start) * stride;
+        for (int k = 0; k < count; ++k) {
+            after[k] = board;
+            apply_move(after[k], group + static_cast<std::size_t>(k) * stride);
         }
-        if (x_moves ? score > best : score < best) {
-            best = score;
-            chosen = move;
+        if (network != nullptr) {
+            evaluate_positions(after, count, *network, x_moves, scores);
+        } else {
+            for (int k = 0; k < count; ++k)
+                scores[k] = reference_evaluate(after[k], x_moves);
+        }
+        for (int k = 0; k < count; ++k) {
+            const MoveValue* move = group + static_cast<std::size_t>(k) * stride;
+            float score = scores[k];
+            if (penalty_armed) score = charge_bear_off_penalty(score, move, after[k]);
+            if (x_moves ? score > best : score < best) {
+                best = score;
+                chosen = move;
+            }
         }
     }
     return chosen;
