@@ -1,11 +1,14 @@
 #include "ai/choose.hpp"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "ai/position_eval.hpp"
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
+#include "rules/sides.hpp"
 
 namespace {
 
@@ -18,18 +21,10 @@ constexpr float WORST_SCORE_FOR_O = 100000.0f;
 // on the point it could have borne off from with the same die.
 constexpr double BEAR_OFF_PENALTY = 1.0;
 
-constexpr int PERCENT = 100;
-constexpr int HIGHEST_DIE = 6;
+// Candidates played and scored together: one batch of the fast evaluation.
+constexpr int CANDIDATE_GROUP = 16;
 
-// The number of values of the first Move, MOVE_END included, or 0 when no
-// MOVE_END closes it within the list.
-std::size_t move_stride(std::span<const MoveValue> moves) {
-    const std::size_t limit = moves.size() < MAX_MOVE_VALUES ? moves.size() : MAX_MOVE_VALUES;
-    for (std::size_t i = 0; i < limit; ++i) {
-        if (moves[i] == MOVE_END) return i + 1;
-    }
-    return 0;
-}
+constexpr int PERCENT = 100;
 
 // Subtracts the penalty from `score` once for each penalised step.
 float charge_bear_off_penalty(float score, const MoveValue* move, const Board& after) {
@@ -44,7 +39,7 @@ float charge_bear_off_penalty(float score, const MoveValue* move, const Board& a
 bool bear_off_penalty_armed(const Board& board, bool x_moves, int explore_percent) {
     if (explore_percent != 0 || !x_moves) return false;
     if (classify_position(board, SIDE_X) != PHASE_BEAR_OFF) return false;
-    for (int slot = O_BAR; slot <= 5; ++slot) {
+    for (int slot = O_BAR; slot < X_HOME_HIGHEST; ++slot) {  // O's bar and points 1..5
         if (board[slot] < 0) return false;
     }
     return true;
@@ -56,7 +51,7 @@ int count_bear_off_penalty_steps(const MoveValue* move, const Board& after) {
         const int from = step[0];
         const int to = step[1];
         const int die = from - to;
-        if (to > 0 && die >= 1 && die <= HIGHEST_DIE && after[die] > 0) ++steps;
+        if (to > 0 && die >= LOWEST_DIE && die <= HIGHEST_DIE && after[die] > 0) ++steps;
     }
     return steps;
 }
@@ -65,7 +60,7 @@ const MoveValue* choose_move(const Board& board, int option_count, std::span<con
                              Network* network, int explore_percent) {
     const MoveValue* first = moves.data();
     if (option_count <= 1) return first;
-    const std::size_t stride = move_stride(moves);
+    const std::size_t stride = move_list_stride(moves);
     if (stride == 0) return first;
     // Never read past the caller's list, whatever count it claims.
     if (static_cast<std::size_t>(option_count) > moves.size() / stride) {
@@ -86,22 +81,33 @@ const MoveValue* choose_move(const Board& board, int option_count, std::span<con
     const bool penalty_armed =
         network != nullptr && bear_off_penalty_armed(board, x_moves, explore_percent);
 
+    // The candidates go in groups, so that a prepared network scores a group's
+    // positions side by side; the scores and the comparisons stay in list order.
     float best = x_moves ? WORST_SCORE_FOR_X : WORST_SCORE_FOR_O;
     const MoveValue* chosen = first;
-    for (int k = 0; k < option_count; ++k) {
-        const MoveValue* move = first + static_cast<std::size_t>(k) * stride;
-        Board after = board;
-        apply_move(after, move);
-        float score;
-        if (network != nullptr) {
-            score = evaluate_position(after, *network, x_moves);
-            if (penalty_armed) score = charge_bear_off_penalty(score, move, after);
-        } else {
-            score = reference_evaluate(after, x_moves);
+    Board after[CANDIDATE_GROUP];
+    float scores[CANDIDATE_GROUP];
+    for (int start = 0; start < option_count; start += CANDIDATE_GROUP) {
+        const int count = std::min(CANDIDATE_GROUP, option_count - start);
+        const MoveValue* group = first + static_cast<std::size_t>(start) * stride;
+        for (int k = 0; k < count; ++k) {
+            after[k] = board;
+            apply_move(after[k], group + static_cast<std::size_t>(k) * stride);
         }
-        if (x_moves ? score > best : score < best) {
-            best = score;
-            chosen = move;
+        if (network != nullptr) {
+            evaluate_positions(after, count, *network, x_moves, scores);
+        } else {
+            for (int k = 0; k < count; ++k)
+                scores[k] = reference_evaluate(after[k], x_moves);
+        }
+        for (int k = 0; k < count; ++k) {
+            const MoveValue* move = group + static_cast<std::size_t>(k) * stride;
+            float score = scores[k];
+            if (penalty_armed) score = charge_bear_off_penalty(score, move, after[k]);
+            if (x_moves ? score > best : score < best) {
+                best = score;
+                chosen = move;
+            }
         }
     }
     return chosen;

@@ -12,6 +12,6 @@ const MoveValue* choose_move_at_level(const Board& board, int count,
     NetworkEvaluator evaluator{network};
     const LookaheadChoice choice = lookahead_choose(board, x_moves, count, moves, plies, evaluator,
                                                     scratch, LEVEL_SETTINGS[plies]);
-    return moves.data() +
-           static_cast<std::size_t>(choice.index) * lookahead_detail::stride_of(moves);
+    return moves.data() + static_cast<std::size_t>(choice.index) *
+                              static_cast<std::size_t>(move_list_stride(moves));
 }

@@ -109,15 +109,6 @@ inline float penalised(float value, int steps) {
     return value;
 }
 
-// The number of values of the first Move of `moves`, MOVE_END included, or 0
-// when no MOVE_END closes it.
-inline std::size_t stride_of(std::span<const MoveValue> moves) {
-    for (std::size_t i = 0; i < moves.size() && i < MAX_MOVE_VALUES; ++i) {
-        if (moves[i] == MOVE_END) return i + 1;
-    }
-    return 0;
-}
-
 // The zero-ply stage of a choice among the `count` >= 1 Moves of `moves`
 // (each `stride` values) for the side that moves from `board`: fills values[k]
 // with the evaluator's value and steps[k] with the bearing-off penalty steps
@@ -278,10 +269,10 @@ float lookahead_value(const Board& after, bool x_moved, int plies, Evaluator& ev
         if (count == 0) {
             value = lookahead_value(after, !x_moved, depth, evaluator, scratch, settings);
         } else {
-            value = lookahead_choose_in(after, x_moves, count, list,
-                                        lookahead_detail::stride_of(list), depth, evaluator,
-                                        scratch, settings, settings.inner, scratch.values[depth],
-                                        scratch.penalty_steps[depth], scratch.kept[depth])
+            value = lookahead_choose_in(after, x_moves, count, list, move_list_stride(list), depth,
+                                        evaluator, scratch, settings, settings.inner,
+                                        scratch.values[depth], scratch.penalty_steps[depth],
+                                        scratch.kept[depth])
                         .value;
         }
         total += static_cast<float>(roll.throws) * value;
@@ -297,8 +288,8 @@ LookaheadChoice lookahead_choose(const Board& board, bool x_moves, int count,
                                  std::span<const MoveValue> moves, int plies, Evaluator& evaluator,
                                  LookaheadScratch& scratch, const LookaheadSettings& settings) {
     return lookahead_choose_in(
-        board, x_moves, count, moves, lookahead_detail::stride_of(moves), plies, evaluator, scratch,
-        settings, settings.top, scratch.values[MAX_LOOKAHEAD_PLIES],
+        board, x_moves, count, moves, move_list_stride(moves), plies, evaluator, scratch, settings,
+        settings.top, scratch.values[MAX_LOOKAHEAD_PLIES],
         scratch.penalty_steps[MAX_LOOKAHEAD_PLIES], scratch.kept[MAX_LOOKAHEAD_PLIES]);
 }
 
@@ -313,7 +304,7 @@ int lookahead_rank(const Board& board, bool x_moves, int count, std::span<const 
                    LookaheadChoice* ranked) {
     using lookahead_detail::gain;
     using lookahead_detail::penalised;
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const auto stride = static_cast<std::size_t>(move_list_stride(moves));
     float* values = scratch.values[MAX_LOOKAHEAD_PLIES];
     std::int8_t* steps = scratch.penalty_steps[MAX_LOOKAHEAD_PLIES];
     int* kept = scratch.kept[MAX_LOOKAHEAD_PLIES];

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "ai/fast_kernel.hpp"
 #include "ai/trained_weights.hpp"
 #include "rules/dice.hpp"
 
@@ -102,11 +103,51 @@ bool network_load_trained(Network& network) {
     for (int i = 0; i < TRAINED_LAYER2_COUNT; ++i) {
         network.layer2_weights[GAME_LAYER2_ROW1 + i] = read_float_le(&trained_layer2_bytes[4 * i]);
     }
+    network_prepare(network);
+    return true;
+}
+
+bool network_prepare(Network& network) {
+    if (network.input_count != GAME_INPUTS || network.hidden_count != GAME_HIDDEN ||
+        network.output_count != GAME_OUTPUTS) {
+        return false;
+    }
+    if (network.fast == nullptr) network.fast = new (std::nothrow) FastWeights;
+    if (network.fast == nullptr) return false;
+    FastWeights& fast = *network.fast;
+    constexpr std::size_t layer1_columns = GAME_INPUTS + 1;
+    constexpr std::size_t layer2_columns = GAME_HIDDEN + 1;
+    for (int i = 0; i <= GAME_INPUTS; ++i) {
+        for (int lane = 0; lane < FAST_HIDDEN_LANES; ++lane) {
+            const int r = lane + 1;
+            fast.layer1[i][lane] =
+                r <= GAME_HIDDEN ? network.layer1_weights[r * layer1_columns + i] : 0.0f;
+        }
+    }
+    for (int o = 1; o <= GAME_OUTPUTS; ++o) {
+        for (int j = 0; j <= GAME_HIDDEN; ++j) {
+            fast.layer2[o - 1][j] = network.layer2_weights[o * layer2_columns + j];
+        }
+    }
     return true;
 }
 
 void network_forward(Network& network) {
-    if (network.hidden_count != 0) {
+    if (network.fast != nullptr) {
+        // The non-zero inputs in index order, the bias unit first.
+        network.input[0] = 1.0f;
+        FastInputs inputs;
+        inputs.count = 0;
+        for (int i = 0; i <= GAME_INPUTS; ++i) {
+            if (network.input[i] == 0.0f) continue;
+            inputs.unit[inputs.count] = static_cast<std::uint16_t>(i);
+            inputs.value[inputs.count] = network.input[i];
+            ++inputs.count;
+        }
+        network.hidden[0] = 1.0f;
+        selected_fast_kernel().forward(*network.fast, &inputs, 1, network.hidden + 1,
+                                       network.output + 1);
+    } else if (network.hidden_count != 0) {
         layer_forward(network.input, network.hidden, network.layer1_weights, network.input_count,
                       network.hidden_count);
         layer_forward(network.hidden, network.output, network.layer2_weights, network.hidden_count,
@@ -173,6 +214,36 @@ void layer_forward(float* source, float* dest, const float* weights, int source_
     }
 }
 
+namespace {
+
+// One layer by the definition: every source unit, zeros included.
+void plain_layer_forward(float* source, float* dest, const float* weights, int source_count,
+                         int dest_count) {
+    source[0] = 1.0f;
+    const std::size_t columns = static_cast<std::size_t>(source_count) + 1;
+    for (int r = 1; r <= dest_count; ++r) {
+        const float* row = weights + static_cast<std::size_t>(r) * columns;
+        float sum = 0.0f;
+        for (std::size_t i = 0; i < columns; ++i)
+            sum = add_product(sum, source[i], row[i]);
+        dest[r] = sigmoid(sum);
+    }
+}
+
+}  // namespace
+
+void network_forward_plain(Network& network) {
+    if (network.hidden_count != 0) {
+        plain_layer_forward(network.input, network.hidden, network.layer1_weights,
+                            network.input_count, network.hidden_count);
+        plain_layer_forward(network.hidden, network.output, network.layer2_weights,
+                            network.hidden_count, network.output_count);
+    } else {
+        plain_layer_forward(network.input, network.output, network.layer1_weights,
+                            network.input_count, network.output_count);
+    }
+}
+
 float sigmoid(float x) {
     const float t = x * 0.5f;
     const float e = round_to_float(std::exp(-static_cast<double>(t)));
@@ -186,5 +257,6 @@ void network_destroy(Network* network) {
     delete[] network->output;
     delete[] network->layer1_weights;
     delete[] network->layer2_weights;
+    delete network->fast;
     delete network;
 }

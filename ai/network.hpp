@@ -9,6 +9,10 @@ constexpr int GAME_INPUTS = 198;
 constexpr int GAME_HIDDEN = 45;
 constexpr int GAME_OUTPUTS = 2;
 
+// The game network's weights regrouped for the fast evaluation path
+// (ai/fast_kernel.hpp); only network_prepare fills them.
+struct FastWeights;
+
 // Weight matrices are stored row after row, one row per destination unit: the
 // weight from source unit i into destination unit r is element
 // r * (source count + 1) + i; column 0 is the bias weight, row 0 is never read.
@@ -21,6 +25,7 @@ struct Network {
     float* output;          // output_count + 1 entries, entry 0 unused
     float* layer1_weights;  // (d + 1) x (input_count + 1), d = hidden_count or output_count
     float* layer2_weights;  // (output_count + 1) x (hidden_count + 1)
+    FastWeights* fast;      // set by network_prepare, else nullptr: the plain path
 };
 
 // A new network with uninitialised arrays, or nullptr when memory is short
@@ -33,12 +38,24 @@ Network* network_create(int input_count, int hidden_count, int output_count);
 Network* network_create_random(int input_count, int hidden_count, int output_count, float scale);
 
 // Copies the built-in trained weights into rows 1 onwards of a 198-45-2
-// network; row 0 keeps its values. A network of any other shape is left
-// unchanged and the result is false.
+// network, then prepares it (network_prepare); row 0 keeps its values. A
+// network of any other shape is left unchanged and the result is false.
 bool network_load_trained(Network& network);
 
-// Runs the network on its `input` entries 1..input_count; fills hidden and output.
+// Copies the weights of a 198-45-2 network into the fast path's layout, after
+// which every evaluation of it takes the fast path (the same bits, several
+// times sooner). The copy does not follow later changes: call it again after
+// changing any weight of a prepared network. False, and the network keeps the
+// plain path, for any other shape or when memory is short.
+bool network_prepare(Network& network);
+
+// Runs the network on its `input` entries 1..input_count; fills hidden and
+// output (through the fast path when the network is prepared).
 void network_forward(Network& network);
+
+// The definition itself, the reference of every faster path: network_forward
+// with every source unit of every layer taken in index order, zeros included.
+void network_forward_plain(Network& network);
 
 // Computes destination units 1..dest_count from the source vector (whose entry
 // 0 is set to 1.0). Every product and addition is done in double precision and

@@ -41,5 +41,17 @@ void encode_inputs(const Board& board, bool x_moved, float* input);
 void encode_position(const Board& board, Network& network, bool x_moved);
 
 // The score of `board` for side X: +-9 / +-18 for a finished single / double
-// win, otherwise output 1 - output 2 of the network.
+// win, otherwise output 1 - output 2 of the network. A prepared network
+// (network_prepare) takes the fast path, which leaves the network's activation
+// vectors as they were; the score's bits are the same either way.
 float evaluate_position(const Board& board, Network& network, bool x_moved);
+
+// scores[k] = evaluate_position(boards[k], network, x_moved) for k < count, bit
+// for bit; with a prepared network up to 16 positions share each pass of the
+// output layer. Allocates nothing.
+void evaluate_positions(const Board* boards, int count, Network& network, bool x_moved,
+                        float* scores);
+
+// evaluate_position by the definition (encode_position, then
+// network_forward_plain): the reference of every faster path.
+float evaluate_position_plain(const Board& board, Network& network, bool x_moved);

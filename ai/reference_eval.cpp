@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "rules/board.hpp"
+
 namespace {
 
 // The units of one point, group g = 24 - point.
@@ -21,30 +23,18 @@ constexpr float X_HAS_WON_SCORE = 99999.0f;
 using Position = std::int32_t[28];
 
 // PHASE_X_WON / PHASE_O_WON when a side has borne off everything, otherwise
-// PHASE_RACE when every O checker stands on a higher slot than every X
-// checker (O's bar is slot 0, X's bar slot 25) and PHASE_CONTACT when not.
-int reference_phase(const Position& position) {
-    if (position[X_OFF] == CHECKERS_PER_SIDE) return PHASE_X_WON;
-    if (position[O_OFF] == -CHECKERS_PER_SIDE) return PHASE_O_WON;
-    int o_rearmost = X_BAR;  // a side without a checker here cannot be in contact
-    for (int slot = O_BAR; slot <= LAST_POINT; ++slot) {
-        if (position[slot] < 0) {
-            o_rearmost = slot;
-            break;
-        }
-    }
-    int x_rearmost = O_BAR;
-    for (int slot = X_BAR; slot >= FIRST_POINT; --slot) {
-        if (position[slot] > 0) {
-            x_rearmost = slot;
-            break;
-        }
-    }
-    return o_rearmost > x_rearmost ? PHASE_RACE : PHASE_CONTACT;
+// PHASE_CONTACT or PHASE_RACE: classify_position without its bearing-off tests.
+int reference_phase(const Board& board) {
+    if (board[X_OFF] == CHECKERS_PER_SIDE) return PHASE_X_WON;
+    if (board[O_OFF] == -CHECKERS_PER_SIDE) return PHASE_O_WON;
+    return sides_in_contact(board) ? PHASE_CONTACT : PHASE_RACE;
 }
 
-float score_from_x(const Position& position) {
-    return reference_score(reference_phase(position), position);
+// The score of `board` as it stands, seen from side X.
+float score_from_x(const Board& board) {
+    Position position;
+    std::copy(board.begin(), board.end(), position);
+    return reference_score(reference_phase(board), position);
 }
 
 }  // namespace
@@ -52,18 +42,8 @@ float score_from_x(const Position& position) {
 float reference_inputs[REFERENCE_INPUTS];
 
 float reference_evaluate(const Board& board, bool x_moved) {
-    Position position;
-    if (x_moved) {
-        std::copy(board.begin(), board.end(), position);
-        return score_from_x(position);
-    }
-    // Side O takes side X's place: point p becomes point 25 - p, the bars and
-    // the borne-off counts change places, and every count changes sign.
-    for (int slot = O_BAR; slot <= X_BAR; ++slot)
-        position[slot] = -board[X_BAR - slot];
-    position[X_OFF] = -board[O_OFF];
-    position[O_OFF] = -board[X_OFF];
-    return -score_from_x(position);
+    // After a move of side O, side O takes side X's place.
+    return x_moved ? score_from_x(board) : -score_from_x(mirror_board(board));
 }
 
 float reference_score(int phase, const std::int32_t position[28]) {

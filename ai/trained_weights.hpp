@@ -10,6 +10,8 @@ constexpr int TRAINED_LAYER1_COUNT = 45 * 199;
 // 2 rows of 46 values: the weights into outputs 1 and 2, bias first.
 constexpr int TRAINED_LAYER2_COUNT = 2 * 46;
 
+// The definitions are generated from the weight files and include this
+// header, so a file of another size does not compile.
 extern const unsigned char trained_layer1_bytes[TRAINED_LAYER1_COUNT * 4];
 extern const unsigned char trained_layer2_bytes[TRAINED_LAYER2_COUNT * 4];
 

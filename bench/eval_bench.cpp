@@ -1,27 +1,61 @@
-// The cost of scoring positions and of choosing the computer's Move.
+// The cost of scoring positions and of choosing the computer's Move, by
+// evaluation path: "plain" is the network's definition (every input, in
+// order), "sparse" the exact code without the fast path (an unprepared
+// network), and "scalar", "sse2", "avx2", "avx512" the fast path's variants (skipped
+// where the processor lacks them). All give the same bits.
 //
-// Run: build/bin/eval_bench. "per_candidate" is the time for one candidate
-// Move (copy, apply, evaluate) within a choice.
+// Run: build/bin/eval_bench. On a busy machine compare the paths within one
+// run, for instance with --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true. "per_candidate" is the time
+// for one candidate Move (copy, apply, evaluate) within a choice.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <vector>
 
 #include "ai/choose.hpp"
+#include "ai/fast_network.hpp"
 #include "ai/network.hpp"
 #include "ai/position_eval.hpp"
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
+#include "tests/random_positions.hpp"
 
 namespace {
 
-// The game's network, built the way the game builds it.
-Network* game_network() {
+// The evaluation paths, besides the fast variants FAST_SCALAR.. FAST_AVX512.
+constexpr int PATH_PLAIN = -2;
+constexpr int PATH_SPARSE = -1;
+
+// The game's network, built the way the game builds it, set up for `path`:
+// prepared and the variant selected, or unprepared. Null (and the benchmark
+// skipped) when the processor lacks the variant.
+Network* network_for(benchmark::State& state, int path) {
+    if (path >= 0 && !select_fast_variant(path)) {
+        state.SkipWithError("this processor lacks the variant");
+        return nullptr;
+    }
     random_state = 1;
     Network* network = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
     network_load_trained(*network);
+    if (path < 0) {
+        // Without its regrouped weights the network takes the exact plain code.
+        Network* plain = network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+        std::copy_n(network->layer1_weights, (GAME_INPUTS + 1) * (GAME_HIDDEN + 1),
+                    plain->layer1_weights);
+        std::copy_n(network->layer2_weights, (GAME_HIDDEN + 1) * (GAME_OUTPUTS + 1),
+                    plain->layer2_weights);
+        network_destroy(network);
+        return plain;
+    }
     return network;
+}
+
+float evaluate_by(int path, const Board& board, Network& network, bool x_moved) {
+    return path == PATH_PLAIN ? evaluate_position_plain(board, network, x_moved)
+                              : evaluate_position(board, network, x_moved);
 }
 
 // The opening position after X has played 13/7 and O has answered 1/5.
@@ -34,16 +68,72 @@ Board middle_game() {
     return board;
 }
 
-void BM_EvaluatePosition(benchmark::State& state) {
-    Network* network = game_network();
+void BM_EvaluatePosition(benchmark::State& state, int path) {
+    Network* network = network_for(state, path);
+    if (network == nullptr) return;
     const Board board = middle_game();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluate_position(board, *network, true));
+        benchmark::DoNotOptimize(evaluate_by(path, board, *network, true));
     }
     state.SetItemsProcessed(state.iterations());
     network_destroy(network);
 }
-BENCHMARK(BM_EvaluatePosition);
+
+// 4,096 positions from random games, one after the other: no two alike, as
+// in a game or a look-ahead.
+void BM_EvaluateVariedPositions(benchmark::State& state, int path) {
+    Network* network = network_for(state, path);
+    if (network == nullptr) return;
+    const std::vector<Board> boards = random_reachable_positions(4096, 11);
+    std::size_t k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(evaluate_by(path, boards[k], *network, (k & 1) != 0));
+        k = (k + 1) % boards.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    network_destroy(network);
+}
+
+// The same positions in batches of 16 through evaluate_positions.
+void BM_EvaluatePositionBatches(benchmark::State& state, int path) {
+    Network* network = network_for(state, path);
+    if (network == nullptr) return;
+    constexpr int BATCH = 16;
+    const std::vector<Board> boards = random_reachable_positions(4096, 11);
+    float scores[BATCH];
+    std::size_t k = 0;
+    for (auto _ : state) {
+        evaluate_positions(&boards[k], BATCH, *network, true, scores);
+        benchmark::DoNotOptimize(scores);
+        k = (k + BATCH) % boards.size();
+    }
+    state.SetItemsProcessed(state.iterations() * BATCH);
+    network_destroy(network);
+}
+
+// The sigmoid of 48 hidden sums, as one position needs: the library's exp
+// (path "plain") or a fast variant's vector exponential.
+void BM_Sigmoid48(benchmark::State& state, int path) {
+    if (path >= 0 && !fast_variant_available(path)) {
+        state.SkipWithError("this processor lacks the variant");
+        return;
+    }
+    constexpr int LANES = 48;
+    float x[LANES], y[LANES];
+    for (int k = 0; k < LANES; ++k)
+        x[k] = static_cast<float>(k - 24) * 0.37f;
+    for (auto _ : state) {
+        if (path >= 0) {
+            fast_sigmoid_many(path, x, y, LANES);
+        } else {
+            for (int k = 0; k < LANES; ++k)
+                y[k] = sigmoid(x[k]);
+        }
+        benchmark::DoNotOptimize(y);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * LANES);
+}
 
 void BM_ReferenceEvaluate(benchmark::State& state) {
     const Board board = middle_game();
@@ -65,9 +155,10 @@ Board largest_list_position() {
 }
 
 // Chooses X's Move for the roll on the board, with the game's network.
-void choose_for_roll(benchmark::State& state, const Board& board, int die1, int die2,
+void choose_for_roll(benchmark::State& state, int path, const Board& board, int die1, int die2,
                      int expected_count) {
-    Network* network = game_network();
+    Network* network = network_for(state, path);
+    if (network == nullptr) return;
     static std::array<MoveValue, MOVE_LIST_CAPACITY> moves;
     const int count = generate_moves(board, die1, die2, SIDE_X, moves);
     if (expected_count != 0 && count != expected_count) {
@@ -82,22 +173,42 @@ void choose_for_roll(benchmark::State& state, const Board& board, int die1, int 
     state.counters["per_candidate"] =
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed(state.iterations() * count);
     network_destroy(network);
 }
 
-void BM_ChooseMoveOpening64(benchmark::State& state) {
-    choose_for_roll(state, opening_position(), 6, 4, 0);
+void BM_ChooseMoveOpening64(benchmark::State& state, int path) {
+    choose_for_roll(state, path, opening_position(), 6, 4, 0);
 }
-BENCHMARK(BM_ChooseMoveOpening64)->Unit(benchmark::kMicrosecond);
 
-void BM_ChooseMoveMiddleGame33(benchmark::State& state) {
-    choose_for_roll(state, middle_game(), 3, 3, 0);
+void BM_ChooseMoveMiddleGame33(benchmark::State& state, int path) {
+    choose_for_roll(state, path, middle_game(), 3, 3, 0);
 }
-BENCHMARK(BM_ChooseMoveMiddleGame33)->Unit(benchmark::kMicrosecond);
 
-void BM_ChooseMoveLargestList(benchmark::State& state) {
-    choose_for_roll(state, largest_list_position(), 1, 1, 1899);
+void BM_ChooseMoveLargestList(benchmark::State& state, int path) {
+    choose_for_roll(state, path, largest_list_position(), 1, 1, 1899);
 }
-BENCHMARK(BM_ChooseMoveLargestList)->Unit(benchmark::kMillisecond);
+
+// Each benchmark once for every path (choose_move has no plain-definition path).
+#define FOR_EVERY_FAST_PATH(bench, ...)                             \
+    BENCHMARK_CAPTURE(bench, sparse, PATH_SPARSE) __VA_ARGS__;      \
+    BENCHMARK_CAPTURE(bench, fast_scalar, FAST_SCALAR) __VA_ARGS__; \
+    BENCHMARK_CAPTURE(bench, fast_sse2, FAST_SSE2) __VA_ARGS__;     \
+    BENCHMARK_CAPTURE(bench, fast_avx2, FAST_AVX2) __VA_ARGS__;     \
+    BENCHMARK_CAPTURE(bench, fast_avx512, FAST_AVX512) __VA_ARGS__
+
+BENCHMARK_CAPTURE(BM_Sigmoid48, plain, PATH_PLAIN);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_scalar, FAST_SCALAR);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_sse2, FAST_SSE2);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx2, FAST_AVX2);
+BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx512, FAST_AVX512);
+BENCHMARK_CAPTURE(BM_EvaluatePosition, plain, PATH_PLAIN);
+FOR_EVERY_FAST_PATH(BM_EvaluatePosition);
+BENCHMARK_CAPTURE(BM_EvaluateVariedPositions, plain, PATH_PLAIN);
+FOR_EVERY_FAST_PATH(BM_EvaluateVariedPositions);
+FOR_EVERY_FAST_PATH(BM_EvaluatePositionBatches);
+FOR_EVERY_FAST_PATH(BM_ChooseMoveOpening64, ->Unit(benchmark::kMicrosecond));
+FOR_EVERY_FAST_PATH(BM_ChooseMoveMiddleGame33, ->Unit(benchmark::kMicrosecond));
+FOR_EVERY_FAST_PATH(BM_ChooseMoveLargestList, ->Unit(benchmark::kMillisecond));
 
 }  // namespace

@@ -76,7 +76,7 @@ void analyse_roll(Coach& coach, Network& network, LookaheadScratch& scratch, con
     coach.die1 = die1;
     coach.die2 = die2;
     const int generated = generate_moves(board, die1, die2, SIDE_O, coach.moves);
-    const std::size_t stride = lookahead_detail::stride_of(coach.moves);
+    const std::size_t stride = static_cast<std::size_t>(move_list_stride(coach.moves));
     // Keep, in list order, the Moves the player can type.
     coach.count = 0;
     for (int k = 0; k < generated; ++k) {
@@ -129,7 +129,7 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
     if (!coach.real_choice || coach.ranked_count == 0) return;
     ++coach.player.choices;
     const std::span<const MoveValue> moves(coach.moves, MOVE_LIST_CAPACITY);
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = static_cast<std::size_t>(move_list_stride(moves));
     const LookaheadChoice& best = coach.ranked[0];
     const Board after = played_on(before, played);
     if (after == played_on(before, moves.data() + static_cast<std::size_t>(best.index) * stride)) {
@@ -154,7 +154,7 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
 void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
                           const Board& before, int count, std::span<const MoveValue> moves,
                           const MoveValue* chosen) {
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = static_cast<std::size_t>(move_list_stride(moves));
     if (!has_real_choice(before, count, moves, stride)) return;
     ++coach.computer.choices;
     LookaheadChoice ranked[MAX_KEPT];

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #else
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,6 +63,49 @@ WordStatus read_word(std::istream& in, char (&word)[WORD_CAPACITY]) {
     }
     word[length] = '\0';
     return WordStatus::READ;
+}
+
+namespace {
+
+constexpr unsigned char ESCAPE = 0x1b;
+
+// The number of continuation bytes that follow `lead` in a UTF-8 character:
+// 1, 2 or 3 after a lead byte, 0 after a plain ASCII byte or one that cannot
+// begin a character.
+int utf8_continuation_count(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) return 1;
+    if ((lead & 0xF0) == 0xE0) return 2;
+    if ((lead & 0xF8) == 0xF0) return 3;
+    return 0;
+}
+
+bool is_utf8_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// Parameter and intermediate bytes of an escape sequence; any byte outside
+// this range, normally its final byte 0x40..0x7E, ends the sequence.
+bool is_sequence_parameter(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+}  // namespace
+
+bool key_wants_more_bytes(const unsigned char* key, int length) {
+    if (length >= KEY_CAPACITY) return false;
+    if (key[0] != ESCAPE) {
+        for (int i = 1; i < length; ++i) {
+            if (!is_utf8_continuation(key[i])) return false;
+        }
+        return length < 1 + utf8_continuation_count(key[0]);
+    }
+    if (length == 1) return true;  // Escape alone, or the start of a sequence
+    if (key[1] == '[' || key[1] == 'O') {
+        if (length == 2) return true;
+        if (key[1] == '[' && key[2] == '[') return length < 4;  // Linux console F1..F5
+        return is_sequence_parameter(key[length - 1]);
+    }
+    return key_wants_more_bytes(key + 1, length - 1);  // Alt and a key
 }
 
 #ifdef _WIN32
@@ -122,17 +166,38 @@ void suspend_with_terminal_restored(int) {
     errno = saved_errno;
 }
 
-// Reads what is already waiting of a key that sends several bytes (an
-// escape sequence), so that its tail is not taken for typed text.
-void drain_pending_bytes() {
-    termios settings = saved_settings;
-    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    settings.c_cc[VMIN] = 0;
-    settings.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) != 0) return;
-    unsigned char rest[16];
-    while (read(STDIN_FILENO, rest, sizeof rest) > 0) {
+// How long the later bytes of one key may lag behind its first: a terminal
+// sends them together, but a slow or remote line may part them a little.
+constexpr int KEY_BYTE_TIMEOUT_MS = 100;
+
+// Reads the next byte of the key being pressed into `byte`, waiting at most
+// KEY_BYTE_TIMEOUT_MS for it; false when none comes or the input fails.
+bool read_next_key_byte(unsigned char& byte) {
+    for (;;) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&input, 1, KEY_BYTE_TIMEOUT_MS);
+        if (ready < 0 && errno == EINTR) continue;  // Ctrl-Z and fg: wait again
+        if (ready <= 0 || (input.revents & POLLIN) == 0) return false;
+        ssize_t got;
+        do {
+            got = read(STDIN_FILENO, &byte, 1);
+        } while (got < 0 && errno == EINTR);
+        return got == 1;
     }
+}
+
+// Reads one key press: its first byte, however long that takes, then the
+// bytes that belong to the same key, and nothing after them.
+void read_one_key() {
+    unsigned char key[KEY_CAPACITY];
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, key, 1);
+    } while (got < 0 && errno == EINTR);
+    if (got != 1) return;
+    int length = 1;
+    while (key_wants_more_bytes(key, length) && read_next_key_byte(key[length]))
+        ++length;
 }
 
 }  // namespace
@@ -172,14 +237,7 @@ void wait_for_key_press() {
     settings.c_cc[VTIME] = 0;
     waiting_settings = settings;
     settings_changed = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0) {
-        unsigned char key = 0;
-        ssize_t got;
-        do {
-            got = read(STDIN_FILENO, &key, 1);
-        } while (got < 0 && errno == EINTR);
-        if (got == 1 && key == 0x1b) drain_pending_bytes();
-    }
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0) read_one_key();
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
     settings_changed = 0;
 

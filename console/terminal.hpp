@@ -25,8 +25,23 @@ enum class WordStatus {
 // buffer; a longer word is consumed as a whole and reported, never cut.
 WordStatus read_word(std::istream& in, char (&word)[WORD_CAPACITY]);
 
+// The longest key press that the key wait takes as one key, in bytes: far
+// more than any character (4 bytes) or function key (a few bytes) needs.
+constexpr int KEY_CAPACITY = 32;
+
+// Whether the bytes `key[0]` .. `key[length - 1]` (length >= 1) that a terminal
+// has sent so far for one key press want another byte to be whole: the rest of
+// a UTF-8 character (its first byte says how many follow), the rest of an
+// escape sequence (ESC [ or ESC O, then parameters up to a final byte; ESC [ [
+// and one byte on the Linux console), or the key that follows ESC when Alt is
+// held. A byte that cannot go on a character or sequence ends the key.
+bool key_wants_more_bytes(const unsigned char* key, int length);
+
 // Waits for one key press at the console without echoing it; the key itself
-// is ignored. When standard input is not a terminal (a pipe or a file) it
+// is ignored. One key is one key, whatever bytes it sends: the key wait
+// takes the whole of a multi-byte character or escape sequence (its later
+// bytes may come a moment after the first), and nothing that is typed after
+// it. When standard input is not a terminal (a pipe or a file) it
 // returns at once and consumes nothing, so that a game can be played from a
 // script. On a POSIX terminal the terminal settings are restored after the
 // key, and also when SIGINT, SIGTERM, SIGHUP or SIGQUIT ends the program

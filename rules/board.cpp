@@ -1,5 +1,29 @@
 #include "rules/board.hpp"
 
+#include "rules/sides.hpp"
+
+namespace {
+
+// The slot of side O's rearmost checker, its bar (slot 0) being farthest back;
+// 25 when O has no checker on the points or the bar.
+int o_rearmost(const Board& board) {
+    int o = O_BAR;
+    while (o <= LAST_POINT && board[o] >= 0)
+        ++o;
+    return o;
+}
+
+// The slot of side X's rearmost checker, its bar (slot 25) being farthest
+// back; 0 when X has no checker on the points or the bar.
+int x_rearmost(const Board& board) {
+    int x = X_BAR;
+    while (x >= FIRST_POINT && board[x] <= 0)
+        --x;
+    return x;
+}
+
+}  // namespace
+
 Board opening_position() {
     Board board{};
     board[1] = -2;
@@ -48,21 +72,27 @@ int classify_position(const Board& board, int side) {
     // even when a later hit sends one of its checkers back.
     if (side == SIDE_X ? board[X_OFF] != 0 : board[O_OFF] != 0) return PHASE_BEAR_OFF;
 
-    // o: side O's rearmost checker (its bar, slot 0, is farthest back);
-    // x: side X's rearmost checker (its bar, slot 25, is farthest back).
-    int o = 0;
-    while (o <= LAST_POINT && board[o] >= 0)
-        ++o;
-    int x = X_BAR;
-    while (x >= FIRST_POINT && board[x] <= 0)
-        --x;
+    if (side == SIDE_O ? o_rearmost(board) >= O_HOME_LOWEST : x_rearmost(board) <= X_HOME_HIGHEST) {
+        return PHASE_BEAR_OFF;
+    }
+    return sides_in_contact(board) ? PHASE_CONTACT : PHASE_RACE;
+}
 
-    if (side == SIDE_O ? o > 18 : x <= 6) return PHASE_BEAR_OFF;
-    return o > x ? PHASE_RACE : PHASE_CONTACT;
+bool sides_in_contact(const Board& board) {
+    return o_rearmost(board) <= x_rearmost(board);
 }
 
 int game_result(const Board& board) {
     if (board[X_OFF] == CHECKERS_PER_SIDE) return board[O_OFF] == 0 ? 2 : 1;
     if (board[O_OFF] == -CHECKERS_PER_SIDE) return board[X_OFF] == 0 ? -2 : -1;
     return 0;
+}
+
+Board mirror_board(const Board& board) {
+    Board mirrored{};
+    for (int slot = O_BAR; slot <= X_BAR; ++slot)
+        mirrored[slot] = static_cast<std::int16_t>(-board[X_BAR - slot]);
+    mirrored[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
+    mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
+    return mirrored;
 }

@@ -17,6 +17,18 @@ void apply_move(Board& board, const MoveValue* move);
 // PHASE_RACE or PHASE_CONTACT.
 int classify_position(const Board& board, int side);
 
+// Whether the sides are still in contact: some checker of side O, its bar
+// included, stands on a slot no higher than some checker of side X, its bar
+// included (O's bar is slot 0, X's bar slot 25). Without contact the game is a
+// race. Meant for a game that goes on: a side with every checker borne off
+// counts as standing on the other side's bar.
+bool sides_in_contact(const Board& board);
+
+// The same position with the sides' colours swapped: side O's checkers on
+// point p become side X's on point 25 - p, the bars and the borne-off counts
+// change places, and every count changes sign. Mirroring twice gives `board`.
+Board mirror_board(const Board& board);
+
 // 0 while the game goes on; +1 / +2 for a single / double win of side X,
 // -1 / -2 for side O. A win is double when the loser has borne off nothing.
 int game_result(const Board& board);

@@ -17,19 +17,19 @@ void seed_random() {
     seed_random_from(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
-// A state of 0 stays 0 for ever and 2^31 - 1 steps to 0, so the seed is
-// reduced modulo 2^31 - 1 into 0 .. 2^31 - 2 (which also folds a clock value
-// past 2038, or a negative one, into range) and a remainder of 0 becomes 1.
-// Every seed already in 1 .. 2^31 - 2 is left unchanged.
+// The seed is the clock taken as a signed 32-bit value (so from 2038 on it is
+// negative). A negative state is fine: the first step, like every step, gives
+// 16807 * seed mod (2^31 - 1), which lies in 1 .. 2^31 - 2 unless the seed is
+// a multiple of 2^31 - 1. Only those seeds, 0 and +-(2^31 - 1), would stop the
+// generator at 0; they become 1. Every other seed is used unchanged.
 void seed_random_from(std::int64_t seconds) {
-    std::int64_t seed = seconds % MODULUS;
-    if (seed < 0) seed += MODULUS;
-    if (seed == 0) seed = 1;
-    random_state = static_cast<std::int32_t>(seed);
+    const auto seed = static_cast<std::int32_t>(seconds);
+    random_state = seed % MODULUS == 0 ? 1 : seed;
 }
 
 // Schrage's decomposition keeps 16807 * s mod (2^31 - 1) within signed 32 bits:
-// 16807 * (s mod q) - r * (s / q) lies in (-2^31, 2^31).
+// 16807 * (s mod q) - r * (s / q) lies in (-2^31, 2^31), for a negative seed
+// too (C++ rounds s / q towards zero and gives s mod q the sign of s).
 std::int32_t random_next() {
     const std::int32_t s = random_state;
     std::int32_t t = MULTIPLIER * (s % SCHRAGE_Q) - SCHRAGE_R * (s / SCHRAGE_Q);

@@ -8,14 +8,16 @@
 
 #include <cstdint>
 
-// The generator's state, 1 .. 2^31 - 2 once seeded (1 before seeding).
+// The generator's state: 1 before seeding, the seed itself after seeding (any
+// 32-bit value but a multiple of 2^31 - 1), 1 .. 2^31 - 2 after any step.
 extern std::int32_t random_state;
 
 // Seeds the generator from the calendar clock (whole seconds since 1970).
 void seed_random();
 
-// Seeds the generator from `seconds`, mapped into the generator's range as
-// explained at the definition. Every value in 1 .. 2^31 - 2 is used unchanged.
+// Seeds the generator from `seconds` taken as a signed 32-bit value (its low 32
+// bits), as the calendar clock is read. The seeds that would stop the generator,
+// 0 and +-(2^31 - 1), become 1; every other value is used unchanged.
 void seed_random_from(std::int64_t seconds);
 
 // Advances one step; returns the new state, 1 .. 2^31 - 2.

@@ -1,28 +1,29 @@
 #include "rules/movegen.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "rules/board.hpp"
+#include "rules/sides.hpp"
 
 namespace {
 
-constexpr int HOME_START = 18;  // view indices 18..23 are the mover's home board
-constexpr int BORNE_OFF = 24;   // a step reaching view index 24 bears off exactly
+constexpr int BORNE_OFF = LAST_POINT;  // a step reaching view index 24 bears off exactly
 
-int bar_count(const Board& board, int side) {
-    return side == SIDE_X ? board[X_BAR] : -board[O_BAR];
-}
-int bar_slot(int side) {
-    return side == SIDE_X ? X_BAR : O_BAR;
-}
-int entry_point(int die, int side) {
-    return side == SIDE_X ? 25 - die : die;
-}
+// The mover's home board in view indices: 18..23. The generator and its count
+// of the playable dice let a side bear off only while the rearmost of its
+// checkers on the points stands there (rearmost >= HOME_START), checked anew at
+// every step. The check of the player's typed Moves (may_bear_off in
+// rules/player_move.cpp) asks classify_position instead, which keeps allowing
+// it once the side has borne off a checker, even with a checker just entered
+// from the bar: more lenient on purpose. Both are the game's rules; keep the
+// difference.
+constexpr int HOME_START = BORNE_OFF - HOME_POINTS;
 
-// A point is open to `side` unless it holds two or more opposing checkers.
-bool is_open(const Board& board, int point, int side) {
-    return side == SIDE_X ? board[point] >= -1 : board[point] <= 1;
-}
+// Whether the Moves of a listing go through the duplicate test before they are
+// stored: only the second pass of a non-double, whose Moves may repeat the
+// first pass's.
+enum class Duplicates { KEEP, SKIP };
 
 int find_rearmost(const std::int16_t* entry) {
     for (int k = 0; k < 24; ++k) {
@@ -111,7 +112,7 @@ struct Listing {
     MoveWriter& out;
     int side;
     int total_steps;  // entering steps plus further steps: the Move's length
-    bool dedupe;      // the duplicate test of the second pass
+    Duplicates duplicates;
 };
 
 void write_step(MoveValue* step, int k, int die, int side) {
@@ -131,7 +132,10 @@ void write_step(MoveValue* step, int k, int die, int side) {
 int extend_move(const Listing& listing, int steps_left, int die, int later_die, MoveValue* move,
                 int written, const MoverView& view, int lowest) {
     if (steps_left == 0) {
-        if (listing.dedupe && is_duplicate(listing.out, move, listing.total_steps)) return 0;
+        if (listing.duplicates == Duplicates::SKIP &&
+            is_duplicate(listing.out, move, listing.total_steps)) {
+            return 0;
+        }
         const int before = listing.out.stored;
         store_move(listing.out, move, listing.total_steps);
         return listing.out.stored - before;
@@ -164,8 +168,9 @@ int extend_move(const Listing& listing, int steps_left, int die, int later_die, 
 // Lists the Moves of `steps` further steps from `position` after the `written`
 // steps already in `move`.
 void list_further_steps(MoveWriter& out, const Board& position, int side, MoveValue* move,
-                        int written, int steps, int first_die, int later_die, bool dedupe) {
-    const Listing listing{out, side, written + steps, dedupe};
+                        int written, int steps, int first_die, int later_die,
+                        Duplicates duplicates) {
+    const Listing listing{out, side, written + steps, duplicates};
     extend_move(listing, steps, first_die, later_die, move, written,
                 make_mover_view(position, side), 0);
 }
@@ -183,27 +188,44 @@ MoverView make_mover_view(const Board& board, int side) {
     return view;
 }
 
-int count_playable_dice(const Board& board, int die1, int die2, int steps, int side) {
+int count_playable_dice(const Board& board, DiceToPlay dice, int side) {
+    assert(side == SIDE_X || side == SIDE_O);
+    assert(bar_count(board, side) == 0);
+    assert(dice.steps >= 1 && dice.steps <= MAX_MOVE_STEPS);
+    assert(dice.first >= LOWEST_DIE && dice.first <= HIGHEST_DIE);
+    assert(dice.second >= LOWEST_DIE && dice.second <= HIGHEST_DIE);
     const MoverView view = make_mover_view(board, side);
     if (view.rearmost < 0) return 0;
-    const int first = greedy_trial(view, die1, die2, steps);
-    if (first == steps || die1 == die2) return first;
-    return std::max(first, greedy_trial(view, die2, die1, steps));
+    const int played = greedy_trial(view, dice.first, dice.second, dice.steps);
+    if (played == dice.steps || dice.first == dice.second) return played;
+    return std::max(played, greedy_trial(view, dice.second, dice.first, dice.steps));
+}
+
+int move_list_stride(std::span<const MoveValue> list) {
+    const std::size_t limit = std::min<std::size_t>(list.size(), MAX_MOVE_VALUES);
+    for (std::size_t i = 0; i < limit; ++i) {
+        if (list[i] == MOVE_END) return static_cast<int>(i) + 1;
+    }
+    return 0;
 }
 
 int generate_moves(const Board& board, int die1, int die2, int side, std::span<MoveValue> list) {
+    assert(side == SIDE_X || side == SIDE_O);
+    assert(die1 >= LOWEST_DIE && die1 <= HIGHEST_DIE && die2 >= LOWEST_DIE && die2 <= HIGHEST_DIE);
     if (list.empty()) return 0;
     MoveWriter out{list, 0, 0};
     const bool is_double = die1 == die2;
-    const int dice = is_double ? 4 : 2;
+    const int dice = dice_count(die1, die2);
     const int bar = bar_count(board, side);
     MoveValue move[MAX_MOVE_VALUES] = {MOVE_END};
 
     if (bar == 0) {
-        const int m = count_playable_dice(board, die1, die2, dice, side);
+        const int m = count_playable_dice(board, whole_roll(die1, die2), side);
         if (m > 0) {
-            list_further_steps(out, board, side, move, 0, m, die1, die2, false);
-            if (!is_double) list_further_steps(out, board, side, move, 0, m, die2, die1, true);
+            list_further_steps(out, board, side, move, 0, m, die1, die2, Duplicates::KEEP);
+            if (!is_double) {
+                list_further_steps(out, board, side, move, 0, m, die2, die1, Duplicates::SKIP);
+            }
         }
     } else {
         // Checkers on the bar enter first, each on the entry point of its die
@@ -233,7 +255,7 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
             // Every bar checker is in and dice are left; die2 is the die left.
             Board entered_board = board;
             apply_move(entered_board, move);
-            int m = count_playable_dice(entered_board, die2, die2, dice - entered, side);
+            int m = count_playable_dice(entered_board, same_die(die2, dice - entered), side);
 
             // A single checker that entered with die1 could have entered with
             // die2 instead, leaving die1 to play.
@@ -245,7 +267,7 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
                 const MoveValue second_entry[3] = {static_cast<MoveValue>(bar_slot(side)),
                                                    static_cast<MoveValue>(second_point), MOVE_END};
                 apply_move(second_board, second_entry);
-                const int m2 = count_playable_dice(second_board, die1, die1, 1, side);
+                const int m2 = count_playable_dice(second_board, same_die(die1, 1), side);
                 if (m2 > m) {
                     use_first_entry = false;
                     use_second_entry = true;
@@ -261,13 +283,14 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
             } else {
                 if (use_first_entry) {
                     list_further_steps(out, entered_board, side, move, entered, m, die2, die2,
-                                       false);
+                                       Duplicates::KEEP);
                 }
                 if (use_second_entry) {
                     move[0] = static_cast<MoveValue>(bar_slot(side));
                     move[1] = static_cast<MoveValue>(second_point);
                     move[2] = MOVE_END;
-                    list_further_steps(out, second_board, side, move, 1, m, die1, die1, false);
+                    list_further_steps(out, second_board, side, move, 1, m, die1, die1,
+                                       Duplicates::KEEP);
                 }
             }
         }

@@ -37,11 +37,39 @@ struct MoverView {
 
 MoverView make_mover_view(const Board& board, int side);
 
-// How many of `steps` dice (1..4; die2 for the second step, die1 otherwise)
-// `side` can play from `board`, by a greedy trial that always moves the
-// rearmost checker that can move, tried with the dice in both orders. The
-// side's bar must be empty.
-int count_playable_dice(const Board& board, int die1, int die2, int steps, int side);
+// The dice that count_playable_dice tries to play: `steps` steps (1..4), the
+// second with `second` and every other with `first`.
+struct DiceToPlay {
+    int first;
+    int second;
+    int steps;
+};
+
+// The number of dice that the roll die1, die2 plays: four for a double, else two.
+constexpr int dice_count(int die1, int die2) {
+    return die1 == die2 ? MAX_MOVE_STEPS : 2;
+}
+
+// The whole roll die1, die2: two steps, or four of a double.
+constexpr DiceToPlay whole_roll(int die1, int die2) {
+    return {die1, die2, dice_count(die1, die2)};
+}
+
+// `steps` steps all with `die`, as the dice left after entering from the bar.
+constexpr DiceToPlay same_die(int die, int steps) {
+    return {die, die, steps};
+}
+
+// How many of the dice (0..dice.steps) `side` can play from `board`, by a
+// greedy trial that always moves the rearmost checker that can move, tried
+// with the two dice in both orders when they differ. The side's bar must be
+// empty.
+int count_playable_dice(const Board& board, DiceToPlay dice, int side);
+
+// The number of values that each Move of `list` takes, MOVE_END included (all
+// Moves of one list have the same length), found by scanning the first Move;
+// 0 when no MOVE_END closes it within MAX_MOVE_VALUES values and the list.
+int move_list_stride(std::span<const MoveValue> list);
 
 // Writes every legal Move of `side` for the roll die1, die2 into `list`, back
 // to back, all with the same number of steps, and returns how many it stored.

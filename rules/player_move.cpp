@@ -4,15 +4,9 @@
 
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
+#include "rules/sides.hpp"
 
 namespace {
-
-constexpr int LOWEST_DIE = 1;
-constexpr int HIGHEST_DIE = 6;
-
-// Side O's home board is points 19..24, side X's points 1..6.
-constexpr int O_HOME_FIRST = 19;
-constexpr int X_HOME_FIRST = 6;
 
 // The point just past the board where side O's checkers leave it; side X's
 // leave it at point 0.
@@ -21,40 +15,6 @@ constexpr int X_OFF_EXACT = 0;
 
 bool is_die(int die) {
     return die >= LOWEST_DIE && die <= HIGHEST_DIE;
-}
-
-// A non-double plays two dice, a double four.
-int dice_count(int die1, int die2) {
-    return die1 == die2 ? MAX_MOVE_STEPS : 2;
-}
-
-// +1 for side O (moving up the points), -1 for side X (moving down).
-int direction(int side) {
-    return side == SIDE_O ? 1 : -1;
-}
-
-// The count in `slot` as `side` sees it: positive for its own checkers,
-// negative for the opponent's.
-int own_count(const Board& board, int slot, int side) {
-    return side == SIDE_O ? -board[slot] : board[slot];
-}
-
-int bar_slot(int side) {
-    return side == SIDE_O ? O_BAR : X_BAR;
-}
-
-int bar_count(const Board& board, int side) {
-    return own_count(board, bar_slot(side), side);
-}
-
-// The point on which a checker of `side` enters from the bar with `die`.
-int entry_point(int die, int side) {
-    return side == SIDE_O ? die : X_BAR - die;
-}
-
-// Open for `side`: the point holds at most one opposing checker.
-bool is_open(const Board& board, int point, int side) {
-    return own_count(board, point, side) >= -1;
 }
 
 bool is_point(int slot) {
@@ -70,17 +30,25 @@ void play_step(Board& board, int from, int to) {
 // Whether `side` may bear a checker off from `from` to the off-board
 // destination `to` on `board`. A die larger than needed may only move the
 // rearmost checker of the home board.
+//
+// Bearing off is allowed here whenever classify_position says so, which stays
+// true for the rest of the game once the side has borne off a checker, even
+// while another of its checkers stands outside the home board (one just
+// entered from the bar, say). The move generator and its count of the playable
+// dice (rules/movegen.cpp) ask instead that the side's rearmost checker stand in
+// its home board, so this check is more lenient on purpose. Both are the game's
+// rules; keep the difference.
 bool may_bear_off(const Board& board, int from, int to, int side) {
     if (classify_position(board, side) != PHASE_BEAR_OFF) return false;
     if (side == SIDE_O) {
         if (to == O_OFF_EXACT) return true;
-        int rearmost = O_HOME_FIRST;
+        int rearmost = O_HOME_LOWEST;
         while (rearmost < LAST_POINT && board[rearmost] >= 0)
             ++rearmost;
         return rearmost >= from;
     }
     if (to == X_OFF_EXACT) return true;
-    int rearmost = X_HOME_FIRST;
+    int rearmost = X_HOME_HIGHEST;
     while (rearmost > FIRST_POINT && board[rearmost] <= 0)
         --rearmost;
     return rearmost <= from;
@@ -126,7 +94,7 @@ int count_obliged_moves(const Board& board, int die1, int die2, int side) {
     if (!is_die(die1) || !is_die(die2)) return 0;
     const int dice = dice_count(die1, die2);
     const int bar = bar_count(board, side);
-    if (bar == 0) return count_playable_dice(board, die1, die2, dice, side);
+    if (bar == 0) return count_playable_dice(board, whole_roll(die1, die2), side);
 
     // The first die enters first; when only one die's entry point is open,
     // that die is the first. With both open and one checker to enter, either
@@ -150,11 +118,11 @@ int count_obliged_moves(const Board& board, int die1, int die2, int side) {
     if (steps < bar || steps == dice) return steps;
 
     // Every bar checker is in and dice are left: they are all the second die.
-    int best = count_playable_dice(entered, second, second, dice - steps, side);
+    int best = count_playable_dice(entered, same_die(second, dice - steps), side);
     if (both_orders) {
         Board other = board;
         play_step(other, bar_slot(side), entry_point(second, side));
-        best = std::max(best, count_playable_dice(other, first, first, 1, side));
+        best = std::max(best, count_playable_dice(other, same_die(first, 1), side));
     }
     return steps + best;
 }

@@ -32,6 +32,10 @@ constexpr int SIDE_O = 0;
 using MoveValue = std::int16_t;
 constexpr MoveValue MOVE_END = -6;
 
+// A die shows 1..6.
+constexpr int LOWEST_DIE = 1;
+constexpr int HIGHEST_DIE = 6;
+
 // A turn plays at most four dice (a double), so a Move takes at most
 // 4 steps * 2 values + MOVE_END = 9 values.
 constexpr int MAX_MOVE_STEPS = 4;

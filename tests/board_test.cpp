@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -17,11 +18,6 @@ struct ApplyCase {
     std::vector<MoveValue> move;
     std::vector<SlotCount> changed;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ApplyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ApplyMove : public testing::TestWithParam<ApplyCase> {};
 
@@ -70,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                   board_with({{13, 2}, {10, 13}, {11, -1}, {9, -1}, {1, -13}}),
                   {13, 11, 13, 11, 11, 9, MOVE_END},
                   {{13, 0}, {11, 1}, {9, 1}, {O_BAR, -2}}}),
-    [](const testing::TestParamInfo<ApplyCase>& info) { return info.param.name; });
+    case_name);
 
 struct PhaseCase {
     std::string name;
@@ -78,11 +74,6 @@ struct PhaseCase {
     int phase_x;
     int phase_o;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const PhaseCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ClassifyPosition : public testing::TestWithParam<PhaseCase> {};
 
@@ -114,18 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"XWonAllChecked", board_with({{X_OFF, 15}, {O_OFF, -15}}), PHASE_X_WON,
                   PHASE_X_WON},
         PhaseCase{"OWon", board_with({{O_OFF, -15}, {3, 15}}), PHASE_O_WON, PHASE_O_WON}),
-    [](const testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
+    case_name);
 
 struct ResultCase {
     std::string name;
     Board board;
     int result;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ResultCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class GameResult : public testing::TestWithParam<ResultCase> {};
 
@@ -142,7 +128,44 @@ INSTANTIATE_TEST_SUITE_P(
                                board_with({{X_OFF, 15}, {O_BAR, -2}, {3, -13}}), 2},
                     ResultCase{"ODouble", board_with({{O_OFF, -15}, {20, 15}}), -2},
                     ResultCase{"OSingle", board_with({{O_OFF, -15}, {X_OFF, 3}, {20, 12}}), -1}),
-    [](const testing::TestParamInfo<ResultCase>& info) { return info.param.name; });
+    case_name);
+
+TEST(MirrorBoard, SwapsTheSidesColoursAndDirections) {
+    // Given a position using every kind of slot
+    const Board board = board_with({{O_BAR, -1},
+                                    {2, -3},
+                                    {5, 4},
+                                    {12, -1},
+                                    {20, 7},
+                                    {24, -6},
+                                    {X_BAR, 2},
+                                    {X_OFF, 2},
+                                    {O_OFF, -4}});
+    // When its colours are swapped
+    const Board mirrored = mirror_board(board);
+    // Then O's checkers stand as X's on point 25 - p, and the other way round
+    EXPECT_EQ(mirrored, board_with({{O_BAR, -2},
+                                    {1, 6},
+                                    {5, -7},
+                                    {13, 1},
+                                    {20, -4},
+                                    {23, 3},
+                                    {X_BAR, 1},
+                                    {X_OFF, 4},
+                                    {O_OFF, -2}}));
+    EXPECT_EQ(mirror_board(mirrored), board);
+    EXPECT_EQ(mirror_board(OPENING), OPENING);
+}
+
+TEST(SidesInContact, HoldsUntilEveryOCheckerIsPastEveryXChecker) {
+    EXPECT_TRUE(sides_in_contact(OPENING));
+    // X's rearmost checker on 10: O's rearmost on 11 is past it, on 9 it is not.
+    EXPECT_FALSE(sides_in_contact(board_with({{10, 5}, {7, 10}, {11, -5}, {24, -10}})));
+    EXPECT_TRUE(sides_in_contact(board_with({{10, 5}, {7, 10}, {9, -5}, {24, -10}})));
+    // A checker on either bar is the rearmost of its side.
+    EXPECT_TRUE(sides_in_contact(board_with({{X_BAR, 1}, {3, 14}, {24, -15}})));
+    EXPECT_TRUE(sides_in_contact(board_with({{O_BAR, -1}, {3, 15}, {24, -14}})));
+}
 
 TEST(OpeningPosition, HasFifteenCheckersASide) {
     EXPECT_TRUE(is_legal_board(opening_position()));

@@ -9,7 +9,9 @@
 #include "ai/reference_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/network_builder.hpp"
 
 namespace {
@@ -35,9 +37,11 @@ NetworkPtr scoring_network(const std::vector<std::pair<int, float>>& unit_weight
 // The index of the chosen Move within `moves`.
 int chosen_index(const Board& board, const std::vector<MoveValue>& moves, Network* network,
                  int explore_percent = 0) {
-    int stride = 1;
-    while (moves[stride - 1] != MOVE_END)
-        ++stride;
+    const int stride = move_list_stride(moves);
+    if (stride == 0) {
+        ADD_FAILURE() << "no MOVE_END closes the first Move";
+        return -1;
+    }
     const int count = static_cast<int>(moves.size()) / stride;
     const MoveValue* chosen = choose_move(board, count, moves, network, explore_percent);
     return static_cast<int>(chosen - moves.data()) / stride;
@@ -52,11 +56,6 @@ struct OrderCase {
     std::vector<std::pair<int, float>> weights;  // network unit, weight
     int expected;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const OrderCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ChooseByScore : public testing::TestWithParam<OrderCase> {};
 
@@ -117,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                                13, 11, 13, 11, 13, 11, 11, 9, MOVE_END},
                               weights_on(x_unit, {5, 7, 11}, {-1, -1, 1}),
                               2}),
-    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+    case_name);
 
 // ---- Exploration ----
 
@@ -152,11 +151,6 @@ struct PenaltyCase {
     int explore_percent;
     int expected;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const PenaltyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BearOffPenalty : public testing::TestWithParam<PenaltyCase> {};
 
@@ -213,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                     then_neutral({5, 2, MOVE_END}), 0, 0},
         // The first draw from state 1 is 7 mod 100: more than 1, so no random pick.
         PenaltyCase{"ExplorationDisarms", BEARING_OFF, then_neutral({5, 2, MOVE_END}), 1, 0}),
-    [](const testing::TestParamInfo<PenaltyCase>& info) { return info.param.name; });
+    case_name);
 
 // ---- Without a network ----
 

@@ -62,26 +62,43 @@ TEST(RandomUniform, ReachesExactlyOneAtTheTopOfTheRange) {
 
 struct SeedCase {
     std::int64_t seconds;
-    std::int32_t state;
+    std::int32_t state;       // right after seeding
+    std::int32_t first_draw;  // the state after one step
 };
 
-TEST(SeedRandom, MapsEverySeedIntoTheGeneratorsRange) {
+TEST(SeedRandom, TakesTheClockAsA32BitValueAndGuardsOnlyTheSeedsThatStall) {
     const SeedCase cases[] = {
-        {1, 1},
-        {1765000000, 1765000000},  // an ordinary clock value is used unchanged
-        {2147483646, 2147483646},
-        {0, 1},                       // 0 would stall the generator
-        {2147483647, 1},              // 2^31 - 1 would step to 0
-        {4294967294, 1},              // so would its multiples
-        {2147483648, 1},              // the first second past 2038 as a 64-bit clock
-        {-2147483648LL, 2147483646},  // the same second read as a signed 32-bit value
-        {-1, 2147483646},
+        {1, 1, 16807},
+        {1765000000, 1765000000, 1163383989},  // an ordinary clock value is used unchanged
+        {2147483646, 2147483646, 2147466840},
+        // 0 and +-(2^31 - 1) would stop the generator at 0: they become 1.
+        {0, 1, 16807},
+        {2147483647, 1, 16807},
+        {2147483649, 1, 16807},   // -2^31 + 1 as a 32-bit value
+        {-2147483647, 1, 16807},  // the same value read directly
+        // From 2038-01-19 03:14:08 UTC the 32-bit clock is negative, and so is the seed.
+        {2147483648, -2147483648, 2147466840},
+        {4294967295, -1, 2147466840},
+        {4294967296, 1, 16807},  // 2106: the 32-bit clock wraps round to 0
     };
     for (const SeedCase& c : cases) {
         seed_random_from(c.seconds);
         EXPECT_EQ(random_state, c.state) << "seed " << c.seconds;
-        EXPECT_NE(random_next(), 0);
+        EXPECT_EQ(random_next(), c.first_draw) << "seed " << c.seconds;
     }
+}
+
+TEST(SeedRandom, GivesTheFirstSecondPast2038ItsOwnOpeningRoll) {
+    // Given the clock at 2^31 seconds (2038-01-19 03:14:08 UTC)
+    seed_random_from(2147483648);
+    // When the game's network has drawn its 9,292 random weights (199 x 46 + 46 x 3)
+    for (int i = 0; i < 199 * 46 + 46 * 3; ++i)
+        random_next();
+    // Then the opening roll is 3:6: the higher second die lets O begin
+    int die1 = 0, die2 = 0;
+    roll_dice(die1, die2);
+    EXPECT_EQ(die1, 3);
+    EXPECT_EQ(die2, 6);
 }
 
 }  // namespace

@@ -100,14 +100,8 @@ TEST(DrawBoard, PlacesPointsAroundTheBar) {
     const std::string text = picture(board);
     const std::size_t top_row = text.find(SEPARATOR) + SEPARATOR.size();
     EXPECT_EQ(text.substr(top_row, 28), "|            |O           |\n");
-    const std::size_t bottom_rows_end = text.rfind(SEPARATOR, text.rfind(SEPARATOR) - 1);
-    (void)bottom_rows_end;
     const std::size_t last_separator = text.rfind(SEPARATOR);
-    const std::string lowest_row = text.substr(last_separator - 28, 28);
-    EXPECT_EQ(lowest_row, "|          X |X         O |\n");
-    EXPECT_EQ(lowest_row[11], 'X');
-    EXPECT_EQ(lowest_row[13], '|');
-    EXPECT_EQ(lowest_row[14], 'X');
+    EXPECT_EQ(text.substr(last_separator - 28, 28), "|          X |X         O |\n");
 }
 
 }  // namespace

@@ -103,10 +103,7 @@ inline bool is_accepted_word(const Board& board, int die1, int die2, int obliged
 inline std::string legal_word(const Board& board, int die1, int die2, int obliged, unsigned pick) {
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     const int count = generate_moves(board, die1, die2, SIDE_O, list);
-    int stride = 0;
-    while (list[stride] != MOVE_END)
-        ++stride;
-    ++stride;
+    const int stride = move_list_stride(list);
     for (int i = 0; i < count; ++i) {
         const MoveValue* move = list.data() + static_cast<int>((pick + i) % count) * stride;
         std::string word;

@@ -11,8 +11,10 @@
 #include "console/display.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/game_script.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -176,10 +178,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
             ASSERT_NO_FATAL_FAILURE(expect_text(text, at, std::string(" (press a key)\n") + KEY));
             ASSERT_TRUE(read_picture(text, at, next)) << "at offset " << at;
             // The shown Move is one of the candidates, and the picture shows it played.
-            int stride = 0;
-            while (list[stride] != MOVE_END)
-                ++stride;
-            ++stride;
+            const int stride = move_list_stride(list);
             bool found = false;
             for (int i = 0; i < options && !found; ++i) {
                 const MoveValue* move = list.data() + i * stride;
@@ -435,11 +434,6 @@ struct OpeningCase {
     const char* first;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const OpeningCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class OpeningRoll : public testing::TestWithParam<OpeningCase> {};
 
 TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
@@ -472,7 +466,8 @@ TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, OpeningRoll,
                          testing::Values(OpeningCase{"HigherFirstDieLetsXBegin", 5, 2, "X"},
-                                         OpeningCase{"HigherSecondDieLetsOBegin", 2, 5, "O"}));
+                                         OpeningCase{"HigherSecondDieLetsOBegin", 2, 5, "O"}),
+                         case_name);
 
 TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
     // Given a game whose input ends after one rejected word
@@ -504,11 +499,6 @@ struct ClosingCase {
     const char* lines;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ClosingCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ClosingLines : public testing::TestWithParam<ClosingCase> {};
 
 TEST_P(ClosingLines, NameTheWinnerAndTheKindOfWin) {
@@ -525,7 +515,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "*** AI(X) double win! \n********************\n\n"},
         ClosingCase{"PlayerSingle", SIDE_O, -1, "*** YOU(O) win! \n********************\n\n"},
         ClosingCase{"PlayerDouble", SIDE_O, -2,
-                    "*** YOU(O) double win! \n********************\n\n"}));
+                    "*** YOU(O) double win! \n********************\n\n"}),
+    case_name);
 
 // One turn on a chosen board with chosen dice; the computer scores with the
 // reference evaluator, as no network is given.
@@ -579,11 +570,6 @@ struct ComputerCase {
     Board after;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ComputerCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class ComputerTurn : public PlayTurn, public testing::WithParamInterface<ComputerCase> {};
 
 TEST_P(ComputerTurn, ShowsTheStartsWaitsForAKeyAndDrawsTheBoard) {
@@ -608,7 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Point 19 is closed: the checker enters with the 5 and plays the 6 on.
         ComputerCase{"AnEnteringCheckerShowsAs25",
                      board_with({{X_BAR, 1}, {X_OFF, 14}, {19, -2}, {O_OFF, -13}}), 6, 5, "25,20,",
-                     board_with({{14, 1}, {X_OFF, 14}, {19, -2}, {O_OFF, -13}})}));
+                     board_with({{14, 1}, {X_OFF, 14}, {19, -2}, {O_OFF, -13}})}),
+    case_name);
 
 TEST_F(PlayTurn, PlayerIsAskedAgainWithTheSameRollUntilTheMoveIsLegal) {
     // Given the opening position, the roll 3:5 and three words of which only the last is legal

@@ -111,7 +111,8 @@ TEST_F(Lookahead, AMoveThatWinsAtOnceIsTakenWhateverTheOthersAreWorth) {
             lookahead_choose(board, true, count, list, plies, evaluator, *scratch, settings);
         // Then it bears both checkers off
         Board after = board;
-        apply_move(after, list.data() + choice.index * lookahead_detail::stride_of(list));
+        apply_move(after,
+                   list.data() + choice.index * static_cast<std::size_t>(move_list_stride(list)));
         EXPECT_EQ(game_result(after), 1) << plies;
         EXPECT_EQ(choice.value, 0.5f);
     }
@@ -147,8 +148,9 @@ TEST_F(Lookahead, AtZeroPlyChoosesAsTheGamesChooser) {
                                                                 0, evaluator, *scratch, settings);
                 const MoveValue* game_choice = choose_move(board, count, list, network.get(), 0);
                 // Then both take the same Move, bearing-off penalty and ties included
-                ASSERT_EQ(list.data() + choice.index * lookahead_detail::stride_of(list),
-                          game_choice);
+                ASSERT_EQ(
+                    list.data() + choice.index * static_cast<std::size_t>(move_list_stride(list)),
+                    game_choice);
                 ++checked;
             }
         }
@@ -174,7 +176,7 @@ TEST_F(Lookahead, RankedCandidatesComeBestFirstAndMatchTheChoice) {
     ASSERT_GE(ranked_count, 2);
     EXPECT_EQ(ranked[0].index, choice.index);
     EXPECT_EQ(ranked[0].value, choice.value);
-    const std::size_t stride = lookahead_detail::stride_of(list);
+    const std::size_t stride = static_cast<std::size_t>(move_list_stride(list));
     for (int j = 0; j < ranked_count; ++j) {
         Board after = opening_position();
         apply_move(after, list.data() + ranked[j].index * stride);

@@ -19,7 +19,12 @@
 
 #include "console/game.hpp"
 #include "console/options.hpp"
+#include "console/typed_move.hpp"
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+#include "rules/player_move.hpp"
 #include "tests/game_script.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -211,25 +216,99 @@ bool wait_for_no_echo(const Child& child) {
     return false;
 }
 
+// Waits until the program waits for a key (the terminal without echo) after
+// the request that ends its output at `request_end`. False at once when it
+// writes more instead: it went past the request without waiting.
+bool wait_for_key_wait(Child& child, std::size_t request_end) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    termios settings;
+    while (Clock::now() < deadline) {
+        if (tcgetattr(child.terminal, &settings) == 0 && (settings.c_lflag & ECHO) == 0) {
+            return true;
+        }
+        if (child.text.size() > request_end || has_ended(child)) return false;
+        read_some(child.output, child.text, 2);
+    }
+    return false;
+}
+
 void send(const Child& child, const std::string& keys) {
     ASSERT_EQ(write(child.input, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+}
+
+// The pause between the pieces of a key that reaches the program in pieces,
+// well below the time the program gives the rest of a key to arrive.
+constexpr useconds_t KEY_PIECE_PAUSE_US = 10'000;
+// A pause after which the program no longer takes what comes as part of a key.
+constexpr useconds_t AFTER_KEY_PAUSE_US = 300'000;
+
+// Presses one key that sends `pieces`, pausing between them.
+void press(const Child& child, const std::vector<std::string>& pieces) {
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) usleep(KEY_PIECE_PAUSE_US);
+        send(child, pieces[i]);
+    }
 }
 
 // Where a played game may be stopped.
 enum class StopAt { END, FIRST_KEY, FIRST_WORD };
 
-// Plays the game on `child` as a player would: presses a key whenever one is
-// asked for on a terminal and answers every request for a move with a word
-// the game accepts, the first one with a word of 1,000 characters. Returns
-// when `stop` is reached (with the program waiting there) or the program ends.
-void play(Child& child, StopAt stop) {
+// How the player of play() presses keys and types.
+struct Player {
+    std::vector<std::string> key = {"k"};  // the key pressed at every key wait, in pieces
+    bool long_first_word = true;           // the first word has 1,000 characters (rejected)
+    // Press the key before the program waits for it (as it writes the text
+    // before the wait) wherever the game surely waits next: at the start, and
+    // right after the word that precedes the computer's move or ends the game.
+    bool type_ahead = false;
+    std::string after_closing_key;            // typed right after the key at the end of the game
+    bool text_may_follow_key_at_once = true;  // false: pause first, the key ends only by time
+};
+
+// Whether the program waits for a key right after side O's `word`: the word
+// wins the game, or side X then has a Move for every roll. `wins` tells which.
+bool key_wait_follows_word(const Board& board, int die1, int die2, int obliged,
+                           const std::string& word, bool& wins) {
+    MoveValue move[MAX_MOVE_VALUES];
+    if (!build_typed_move(word.c_str(), obliged, die1, move) ||
+        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
+        return false;
+    }
+    Board after = board;
+    apply_move(after, move);
+    wins = game_result(after) != 0;
+    if (wins) return true;
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    for (int x_die1 = 1; x_die1 <= 6; ++x_die1) {
+        for (int x_die2 = x_die1; x_die2 <= 6; ++x_die2) {
+            if (generate_moves(after, x_die1, x_die2, SIDE_X, list) == 0) return false;
+        }
+    }
+    return true;
+}
+
+// Plays the game on `child` as `player`: presses a key whenever one is asked
+// for on a terminal and answers every request for a move with a word the game
+// accepts. Returns when `stop` is reached (with the program waiting there) or
+// the program ends.
+void play(Child& child, StopAt stop, const Player& player = Player{}) {
     const std::string key_requests[] = {"Press any key to play some backgammon mortal!\n",
                                         " (press a key)\n", CLOSING_TAIL};
+    const bool on_terminal = child.terminal >= 0;
+    // Keys pressed before their request came, and whether the last of them
+    // answers the closing request.
+    int keys_ahead = 0;
+    bool closing_key_ahead = false;
+    if (on_terminal && player.type_ahead) {
+        press(child, player.key);
+        keys_ahead = 1;
+    }
     std::size_t handled = 0;
     int requests = 0;
     for (;;) {
         // The next request after what was handled: a key or a word.
         std::size_t key_at = std::string::npos, key_end = 0;
+        bool closing = false;
         std::size_t word_at = std::string::npos;
         const bool found = read_until(child, [&](const std::string& text) {
             key_at = std::string::npos;
@@ -238,6 +317,7 @@ void play(Child& child, StopAt stop) {
                 if (at < key_at) {
                     key_at = at;
                     key_end = at + request.size();
+                    closing = &request == &key_requests[2];
                 }
             }
             word_at = text.find(" moves: ", handled);
@@ -246,13 +326,24 @@ void play(Child& child, StopAt stop) {
         if (!found) return;  // the program has ended
         if (key_at < word_at) {
             handled = key_end;
-            if (child.terminal < 0) continue;  // on a pipe nobody waits for a key
-            ASSERT_TRUE(wait_for_no_echo(child)) << "no key wait after " << child.text;
+            if (!on_terminal) continue;  // on a pipe nobody waits for a key
+            if (keys_ahead > 0) {
+                --keys_ahead;
+                ASSERT_EQ(closing, closing_key_ahead) << child.text;
+                continue;
+            }
+            ASSERT_TRUE(wait_for_key_wait(child, key_end)) << "no key wait after " << child.text;
             if (stop == StopAt::FIRST_KEY) return;
-            send(child, "k");
+            press(child, player.key);
+            if (closing && !player.after_closing_key.empty()) {
+                if (!player.text_may_follow_key_at_once) usleep(AFTER_KEY_PAUSE_US);
+                send(child, player.after_closing_key);
+            }
             continue;
         }
         handled = word_at + 8;
+        ASSERT_EQ(keys_ahead, 0) << "a word was asked for before the key pressed ahead was taken\n"
+                                 << child.text;
         if (stop == StopAt::FIRST_WORD) return;
         // "roll dice %d:%d specify %d moves: " below the latest picture.
         const std::size_t roll = child.text.rfind("roll dice ", word_at);
@@ -266,11 +357,23 @@ void play(Child& child, StopAt stop) {
         Board board;
         ASSERT_TRUE(game_script::read_picture(child.text, picture_at, board));
         const std::string word =
-            requests++ == 0 ? std::string(1000, '5')
-                            : game_script::legal_word(board, die1, die2, obliged, requests);
+            requests++ == 0 && player.long_first_word
+                ? std::string(1000, '5')
+                : game_script::legal_word(board, die1, die2, obliged, requests);
         ASSERT_NE(word, "");
         child.typed += word + "\n";
         send(child, word + "\n");
+        bool wins = false;
+        if (on_terminal && player.type_ahead &&
+            key_wait_follows_word(board, die1, die2, obliged, word, wins)) {
+            press(child, player.key);
+            keys_ahead = 1;
+            closing_key_ahead = wins;
+            if (wins && !player.after_closing_key.empty()) {
+                if (!player.text_may_follow_key_at_once) usleep(AFTER_KEY_PAUSE_US);
+                send(child, player.after_closing_key);
+            }
+        }
     }
 }
 
@@ -468,11 +571,6 @@ struct InterruptCase {
     int signal;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const InterruptCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class InterruptedProgram : public RealProgram, public testing::WithParamInterface<InterruptCase> {};
 
 TEST_P(InterruptedProgram, EndsByTheSignalAndLeavesTheTerminalAsItWas) {
@@ -501,7 +599,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InterruptedProgram,
     testing::Values(InterruptCase{"CtrlCAtAKeyWait", StopAt::FIRST_KEY, "\x03", SIGINT},
                     InterruptCase{"SigtermAtAKeyWait", StopAt::FIRST_KEY, nullptr, SIGTERM},
-                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}));
+                    InterruptCase{"CtrlCAtAWordPrompt", StopAt::FIRST_WORD, "\x03", SIGINT}),
+    case_name);
 
 // Waits until the program has stopped on a stop signal; returns that signal, or 0.
 int wait_for_stop(const Child& child) {
@@ -544,5 +643,91 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
     expect_terminal_restored(child);
     release(child);
 }
+
+// What the terminal holds of the player's typing that nobody has read yet.
+std::string unread_input(const Child& child) {
+    termios settings;
+    if (tcgetattr(child.terminal, &settings) != 0) return "(no terminal)";
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    if (tcsetattr(child.terminal, TCSANOW, &settings) != 0) return "(no terminal)";
+    std::string unread;
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(child.terminal, buffer, sizeof buffer)) > 0)
+        unread.append(buffer, static_cast<std::size_t>(got));
+    return unread;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+struct KeyCase {
+    const char* name;
+    std::vector<std::string> pieces;  // what the key sends, in the pieces in which it arrives
+    bool ends_by_itself;              // false: only a pause tells where the key ends
+    bool typed_ahead;                 // pressed before the program waits for it
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KeyPress : public RealProgram, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeyPress, AnswersOneKeyWaitAndLeavesWhatIsTypedNext) {
+    // Given the program on a pseudo-terminal
+    const KeyCase& c = GetParam();
+    Child child = start_on_terminal();
+    ASSERT_GT(child.pid, 0);
+
+    // When the key is pressed at every key wait (at the start, after each of
+    // the computer's moves and at the end), a legal word answers every request
+    // for a move, and a line is typed right after the last key
+    Player player;
+    player.key = c.pieces;
+    player.long_first_word = false;
+    player.type_ahead = c.typed_ahead;
+    player.after_closing_key = "after\n";
+    player.text_may_follow_key_at_once = c.ends_by_itself;
+    play(child, StopAt::END, player);
+    if (HasFatalFailure()) kill(child.pid, SIGKILL);  // it waits where the player no longer looks
+    finish(child);
+
+    // Then every word is accepted at once, the game ends normally, and the
+    // line typed after the last key is left whole for the shell
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    EXPECT_EQ(count_of(child.text, "enter comma separated"), 0u) << child.text;
+    EXPECT_NE(child.text.find(CLOSING_TAIL), std::string::npos);
+    expect_terminal_restored(child);
+    EXPECT_EQ(unread_input(child), "after\n");
+    release(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyPress,
+    testing::Values(KeyCase{"PlainLetter", {"k"}, true, false},
+                    KeyCase{"TwoByteCharacter", {"\xc3\xa9"}, true, false},        // é
+                    KeyCase{"ThreeByteCharacter", {"\xe2\x82\xac"}, true, false},  // €
+                    KeyCase{"FourByteCharacter", {"\xf0\x9f\x8e\xb2"}, true, false},
+                    KeyCase{"ArrowKey", {"\x1b[A"}, true, false},
+                    KeyCase{"FunctionKeyWithSs3", {"\x1bOP"}, true, false},  // F1
+                    KeyCase{"FunctionKeyWithParameters", {"\x1b[15;5~"}, true, false},
+                    KeyCase{"LinuxConsoleFunctionKey", {"\x1b[[A"}, true, false},
+                    KeyCase{"AltWithACharacter", {"\x1b\xc3\xbc"}, true, false},  // Alt-ü
+                    KeyCase{"EscapeAlone", {"\x1b"}, false, false},
+                    KeyCase{"CharacterInPieces", {"\xe2", "\x82", "\xac"}, true, false},
+                    KeyCase{"ArrowKeyInPieces", {"\x1b", "[", "A"}, true, false},
+                    KeyCase{"FunctionKeyInPieces", {"\x1b[1", "5;5", "~"}, true, false},
+                    KeyCase{"CharacterTypedAhead", {"\xc3\x9f"}, true, true},  // ß
+                    KeyCase{"ArrowKeyTypedAhead", {"\x1b[D"}, true, true},
+                    KeyCase{"ArrowKeyInPiecesTypedAhead", {"\x1b[", "B"}, true, true}),
+    [](const testing::TestParamInfo<KeyCase>& test) { return std::string(test.param.name); });
 
 }  // namespace

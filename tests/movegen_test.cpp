@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/movegen_positions.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -40,10 +43,22 @@ TEST(GenerateMoves, ListsTheOpeningSixFiveInGameOrder) {
     EXPECT_EQ(moves_of(OPENING, 6, 5, SIDE_X), expected);
 }
 
+// The Moves as sets of steps: each Move's steps sorted, then the Moves sorted.
+std::vector<Steps> as_step_sets(std::vector<Steps> moves) {
+    for (Steps& steps : moves)
+        std::sort(steps.begin(), steps.end());
+    std::sort(moves.begin(), moves.end());
+    return moves;
+}
+
 TEST(GenerateMoves, ExchangedDiceGiveTheSameMovesInAnotherOrder) {
-    const std::vector<Steps> moves = moves_of(OPENING, 5, 6, SIDE_X);
-    ASSERT_EQ(moves.size(), 8u);
-    EXPECT_EQ(moves[0], (Steps{{13, 8}, {13, 7}}));
+    // Given the opening position, X rolling 6-5 and 5-6
+    const std::vector<Steps> six_five = moves_of(OPENING, 6, 5, SIDE_X);
+    const std::vector<Steps> five_six = moves_of(OPENING, 5, 6, SIDE_X);
+    // Then both list the same sets of steps, the 5 played first in the second list
+    EXPECT_EQ(as_step_sets(five_six), as_step_sets(six_five));
+    ASSERT_FALSE(five_six.empty());
+    EXPECT_EQ(five_six[0], (Steps{{13, 8}, {13, 7}}));
 }
 
 TEST(GenerateMoves, ListsEveryOrderOfOneCheckersSteps) {
@@ -87,7 +102,7 @@ TEST(GenerateMoves, ListsBothDiceWhenOnlyOneCanBePlayed) {
     // count is 1, although the checker on 14 could play 14-11-6.
     const Board board =
         board_with({{24, 1}, {14, 1}, {X_OFF, 13}, {16, -2}, {19, -2}, {9, -2}, {O_OFF, -9}});
-    EXPECT_EQ(count_playable_dice(board, 3, 5, 2, SIDE_X), 1);
+    EXPECT_EQ(count_playable_dice(board, whole_roll(3, 5), SIDE_X), 1);
     EXPECT_EQ(moves_of(board, 3, 5, SIDE_X), (std::vector<Steps>{{{24, 21}}, {{14, 11}}}));
 }
 
@@ -101,7 +116,7 @@ TEST(GenerateMoves, SingleStepsOfDieOneComeFirstWhicheverIsLarger) {
 TEST(GenerateMoves, FindsNoMoveWhenABearOffWouldPassARearChecker) {
     // O on 20 and 22 only (13 off), two X checkers on 24, roll 4-4.
     const Board board = board_with({{20, -1}, {22, -1}, {O_OFF, -13}, {24, 2}, {6, 13}});
-    EXPECT_EQ(count_playable_dice(board, 4, 4, 4, SIDE_O), 0);
+    EXPECT_EQ(count_playable_dice(board, whole_roll(4, 4), SIDE_O), 0);
     EXPECT_TRUE(moves_of(board, 4, 4, SIDE_O).empty());
 }
 
@@ -141,10 +156,6 @@ struct BarCase {
     int side;
     std::vector<Steps> expected;
 };
-
-void PrintTo(const BarCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class GenerateMovesFromTheBar : public testing::TestWithParam<BarCase> {};
 
@@ -189,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 SIDE_O,
                 {{{0, 4}}}}),
-    [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(GenerateMoves, BearsOffExactlyFromAnyPointButWithALargerDieOnlyFromTheRear) {
     const Board board = board_with({{5, 1}, {3, 1}, {X_OFF, 13}, {20, -15}});
@@ -225,6 +236,20 @@ TEST(GenerateMoves, NeverWritesPastTheListItIsGiven) {
     std::vector<MoveValue> tiny(8);  // not even one four-step Move fits
     EXPECT_EQ(generate_moves(board, 1, 1, SIDE_X, tiny), 0);
     EXPECT_EQ(tiny[0], MOVE_END);
+}
+
+TEST(GenerateMoves, MakesTheRecordedMovesOfTheCommittedPositions) {
+    // Given the committed positions (contact, race, bear-off, bars, the fullest lists)
+    std::vector<Board> positions;
+    std::string error;
+    ASSERT_TRUE(read_positions(MOVEGEN_POSITIONS_FILE, positions, error)) << error;
+    // When each is generated for both sides and all 21 rolls
+    static MoveValue list[MOVE_LIST_CAPACITY];
+    const MovegenTotals totals = generate_over_positions(positions, list);
+    // Then the number of Moves and the lists themselves are those recorded
+    EXPECT_EQ(totals.cases, static_cast<long>(positions.size()) * 2 * 21);
+    EXPECT_EQ(totals.moves, MOVEGEN_POSITIONS_MOVES);
+    EXPECT_EQ(totals.checksum, MOVEGEN_POSITIONS_CHECKSUM);
 }
 
 TEST(GenerateMoves, TheGamesListHoldsTheFullestListFound) {

@@ -6,33 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "console/typed_move.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/random_positions.hpp"
 
 namespace {
 
-// The placeholder destination that the game writes after every typed start.
-constexpr MoveValue UNKNOWN_DESTINATION = 999;
-
 const Board OPENING = opening_position();
 
-// The same position with the roles of the sides exchanged: side O's checker
-// on point p becomes side X's checker on point 25 - p, bars and borne-off
-// counts swap over. Every rule for side O then holds for side X mirrored.
-Board mirrored(const Board& board) {
-    Board result{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
-        result[X_BAR - p] = static_cast<std::int16_t>(-board[p]);
-    }
-    result[X_BAR] = static_cast<std::int16_t>(-board[O_BAR]);
-    result[O_BAR] = static_cast<std::int16_t>(-board[X_BAR]);
-    result[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
-    result[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
-    return result;
-}
-
+// Every rule for side O holds for side X on the mirrored board (mirror_board).
 // A start or destination of side O as the mirrored side X sees it (bar 0
 // becomes bar 25, a bear-off to 26 becomes one to -1).
 std::vector<MoveValue> mirrored(const std::vector<MoveValue>& slots) {
@@ -48,7 +33,7 @@ std::vector<MoveValue> typed_move(const std::vector<MoveValue>& starts) {
     std::vector<MoveValue> move;
     for (MoveValue start : starts) {
         move.push_back(start);
-        move.push_back(UNKNOWN_DESTINATION);
+        move.push_back(UNCHECKED_DESTINATION);
     }
     move.push_back(MOVE_END);
     return move;
@@ -65,11 +50,6 @@ struct ObligedCase {
     int obliged;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const ObligedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class CountObligedMoves : public testing::TestWithParam<ObligedCase> {};
 
 TEST_P(CountObligedMoves, CountsTheMovementsOfSideO) {
@@ -82,7 +62,7 @@ TEST_P(CountObligedMoves, CountsTheMovementsOfSideO) {
 
 TEST_P(CountObligedMoves, CountsTheSameForSideXOnTheMirroredBoard) {
     const ObligedCase& c = GetParam();
-    EXPECT_EQ(count_obliged_moves(mirrored(c.board), c.die1, c.die2, SIDE_X), c.obliged);
+    EXPECT_EQ(count_obliged_moves(mirror_board(c.board), c.die1, c.die2, SIDE_X), c.obliged);
 }
 
 // Side O enters on point d with a die d and moves towards point 24.
@@ -129,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         ObligedCase{"DoubleEntersThenPlaysWhatIsLeft",
                     board_with({{O_BAR, -1}, {O_OFF, -14}, {8, 2}, {13, 13}}), 2, 2, 3},
         ObligedCase{"DieOutsideOneToSixCountsNothing", OPENING, 7, 3, 0}),
-    [](const testing::TestParamInfo<ObligedCase>& info) { return info.param.name; });
+    case_name);
 
 // ---------------------------------------------------------------------------
 // check_player_move
@@ -143,11 +123,6 @@ struct CheckCase {
     bool accepted;
     std::vector<MoveValue> played;  // (from, to) pairs of the accepted Move
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const CheckCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 // Runs the check on the typed starts and, on acceptance, compares the Move
 // that it completed with `played` (closed by MOVE_END).
@@ -174,7 +149,7 @@ TEST_P(CheckPlayerMove, JudgesTheTypedStartsOfSideO) {
 
 TEST_P(CheckPlayerMove, JudgesTheMirroredMoveOfSideX) {
     const CheckCase& c = GetParam();
-    expect_judgement(mirrored(c.board), SIDE_X, c, mirrored(c.starts), mirrored(c.played));
+    expect_judgement(mirror_board(c.board), SIDE_X, c, mirrored(c.starts), mirrored(c.played));
 }
 
 // X holds point 4; nothing stands on 6 or 9.
@@ -258,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"FiveStepsRejected", OPENING, 1, 1, {1, 1, 2, 2, 3}, false, {}},
         CheckCase{"ThreeStepsWithoutADoubleRejected", OPENING, 3, 5, {1, 1, 12}, false, {}},
         CheckCase{"DieOutsideOneToSixRejected", OPENING, 0, 3, {12}, false, {}}),
-    [](const testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+    case_name);
 
 // ---------------------------------------------------------------------------
 // Agreement with the move generator
@@ -285,20 +260,19 @@ int report_disagreements(const Board& board, int die1, int die2, int side, int& 
     int reported = 0;
     const int listed = generate_moves(board, die1, die2, side, list);
     const int obliged = count_obliged_moves(board, die1, die2, side);
-    int steps = 0;
-    while (list[2 * steps] != MOVE_END)
-        ++steps;
+    const int stride = move_list_stride(list);
+    const int steps = (stride - 1) / 2;
     if (steps != obliged) {
         ADD_FAILURE() << "listed Moves of " << steps << " steps, obliged " << obliged << ": "
                       << describe(board, die1, die2, side);
         ++reported;
     }
     for (int i = 0; i < listed; ++i) {
-        const MoveValue* listed_move = list + i * (2 * steps + 1);
+        const MoveValue* listed_move = list + i * stride;
         MoveValue move[MAX_MOVE_VALUES];
         for (int j = 0; j < steps; ++j) {
             move[2 * j] = listed_move[2 * j];
-            move[2 * j + 1] = UNKNOWN_DESTINATION;
+            move[2 * j + 1] = UNCHECKED_DESTINATION;
         }
         move[2 * steps] = MOVE_END;
         ++moves_checked;

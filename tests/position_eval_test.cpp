@@ -9,6 +9,7 @@
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/network_builder.hpp"
 
 namespace {
@@ -141,11 +142,6 @@ struct FinishedCase {
     float score;
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const FinishedCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 class EvaluateFinishedGame : public testing::TestWithParam<FinishedCase> {};
 
 TEST_P(EvaluateFinishedGame, ScoresTheResultWithoutTouchingTheNetwork) {
@@ -168,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FinishedCase{"ODouble", board_with({{O_OFF, -15}, {20, 15}}), -18.0f},
                     FinishedCase{"OSingle", board_with({{O_OFF, -15}, {X_OFF, 2}, {20, 13}}),
                                  -9.0f}),
-    [](const testing::TestParamInfo<FinishedCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(EvaluatePosition, CombinesTheOutputsByTheirCount) {
     // Given networks without a hidden layer whose outputs are sigmoid(bias):

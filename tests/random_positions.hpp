@@ -25,12 +25,7 @@ inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
             const int die1 = die(rng), die2 = die(rng);
             const int n = generate_moves(board, die1, die2, side, list);
             if (n > 0) {
-                const int stride = [&] {
-                    int values = 0;
-                    while (list[values] != MOVE_END)
-                        ++values;
-                    return values + 1;
-                }();
+                const int stride = move_list_stride(list);
                 apply_move(board, list + (rng() % n) * stride);
             }
             side = side == SIDE_X ? SIDE_O : SIDE_X;

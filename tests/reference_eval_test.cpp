@@ -8,6 +8,7 @@
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 
 namespace {
 
@@ -15,19 +16,6 @@ using Position = std::vector<std::int32_t>;
 
 Position position_of(const Board& board) {
     return Position(board.begin(), board.end());
-}
-
-// The board as side O sees it, written as side X: point p becomes 25 - p,
-// the bars and the borne-off counts change places and every count its sign.
-Board mirrored(const Board& board) {
-    Board mirror{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
-        mirror[25 - p] = -board[p];
-    mirror[X_BAR] = -board[O_BAR];
-    mirror[O_BAR] = -board[X_BAR];
-    mirror[X_OFF] = -board[O_OFF];
-    mirror[O_OFF] = -board[X_OFF];
-    return mirror;
 }
 
 // The indices of the non-zero input units of the latest scoring.
@@ -90,7 +78,7 @@ TEST(ReferenceEvaluate, IsTheNegatedScoreOfTheMirrorAfterAMoveOfO) {
         board_with({{1, -1}, {4, 6}, {6, 3}, {19, -9}, {24, -2}, {X_OFF, 6}, {O_OFF, -3}}),
         board_with({{2, 5}, {9, 1}, {14, -1}, {18, -4}, {22, -2}, {X_OFF, 9}, {O_OFF, -8}})};
     for (const Board& board : boards) {
-        EXPECT_EQ(reference_evaluate(board, false), -reference_evaluate(mirrored(board), true));
+        EXPECT_EQ(reference_evaluate(board, false), -reference_evaluate(mirror_board(board), true));
     }
 }
 
@@ -99,11 +87,6 @@ struct PhaseCase {
     Board board;
     int phase;  // the table that must score the board after a move of X
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const PhaseCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReferencePhase : public testing::TestWithParam<PhaseCase> {};
 
@@ -129,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"XOnTheBar", board_with({{X_BAR, 1}, {3, 14}, {24, -15}}), PHASE_CONTACT},
         PhaseCase{"OOnTheBar", board_with({{O_BAR, -1}, {3, 15}, {24, -14}}), PHASE_CONTACT},
         PhaseCase{"OHasWon", board_with({{O_OFF, -15}, {3, 13}, {X_BAR, 2}}), PHASE_RACE}),
-    [](const testing::TestParamInfo<PhaseCase>& info) { return info.param.name; });
+    case_name);
 
 struct UnitCase {
     std::string name;
@@ -137,11 +120,6 @@ struct UnitCase {
     std::vector<int> units;  // the units it sets
     float last;              // the value of unit 24
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const UnitCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class ReferenceUnits : public testing::TestWithParam<UnitCase> {};
 
@@ -161,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnitCase{"FifteenO", -15, {}, 0.0f}, UnitCase{"OneX", 1, {21}, 0.0f},
                     UnitCase{"TwoX", 2, {22}, 0.0f}, UnitCase{"ThreeX", 3, {22, 23}, 0.0f},
                     UnitCase{"FourX", 4, {22, 24}, 0.5f}, UnitCase{"FifteenX", 15, {22, 24}, 6.0f}),
-    [](const testing::TestParamInfo<UnitCase>& info) { return info.param.name; });
+    case_name);
 
 TEST(ReferenceScore, CountsOsBarAndXsBorneOffCheckers) {
     const Position position =

@@ -86,4 +86,71 @@ TEST(WaitForKeyPress, ReturnsAtOnceAndConsumesNothingWhenInputIsAPipe) {
     EXPECT_STREQ(buffer, "13");
 }
 
+// Whether key_wants_more_bytes takes exactly `bytes` as one key: it asks for
+// another byte after every shorter start and for none after the whole.
+testing::AssertionResult is_one_key(const std::string& bytes) {
+    const auto* key = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    for (int got = 1; got <= length; ++got) {
+        if (key_wants_more_bytes(key, got) != (got < length)) {
+            return testing::AssertionFailure()
+                   << "after " << got << " of " << length << " bytes it "
+                   << (got < length ? "stops" : "wants more");
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(KeyWantsMoreBytes, TakesEachKeyWholeAndNothingAfterIt) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } keys[] = {
+        {"a letter", "k"},
+        {"a control key", "\x04"},
+        {"a two-byte character", "\xc3\xa9"},
+        {"a three-byte character", "\xe2\x82\xac"},
+        {"a four-byte character", "\xf0\x9f\x8e\xb2"},
+        {"an arrow key", "\x1b[A"},
+        {"an arrow key in application mode", "\x1bOA"},
+        {"a function key with parameters", "\x1b[15;5~"},
+        {"Ctrl with an arrow key", "\x1b[1;5C"},
+        {"a Linux console function key", "\x1b[[A"},
+        {"Alt with a letter", "\x1bx"},
+        {"Alt with a character", "\x1b\xc3\xbc"},
+        {"Alt with an arrow key", "\x1b\x1b[A"},
+        // Bytes that no well-formed key sends end the key where they stand.
+        {"a continuation byte alone", "\xa9"},
+        {"a byte that begins nothing", "\xff"},
+        {"a character cut short by a letter",
+         "\xe2\x82"
+         "a"},
+        {"a sequence cut short by a control byte", "\x1b[1\x04"},
+    };
+    for (const auto& key : keys) {
+        EXPECT_TRUE(is_one_key(key.bytes)) << key.name;
+    }
+}
+
+TEST(KeyWantsMoreBytes, LeavesTheEndOfEscapeAloneAndOfACutCharacterToTime) {
+    // Escape alone sends what an escape sequence begins with, and a character
+    // cut short by the terminal leaves nothing to stop at: the key wait stops
+    // waiting for their rest after a short time instead.
+    const unsigned char escape[] = {0x1b};
+    const unsigned char cut_character[] = {0xe2, 0x82};
+    EXPECT_TRUE(key_wants_more_bytes(escape, 1));
+    EXPECT_TRUE(key_wants_more_bytes(cut_character, 2));
+}
+
+TEST(KeyWantsMoreBytes, EndsAnEndlessSequenceAtTheCapacity) {
+    // Given an escape sequence that never sends its final byte
+    std::string endless = "\x1b[";
+    endless.resize(KEY_CAPACITY + 8, '1');
+    const auto* key = reinterpret_cast<const unsigned char*>(endless.data());
+
+    // Then the key wait reads no more than its capacity of it
+    EXPECT_TRUE(key_wants_more_bytes(key, KEY_CAPACITY - 1));
+    EXPECT_FALSE(key_wants_more_bytes(key, KEY_CAPACITY));
+}
+
 }  // namespace

@@ -12,11 +12,6 @@
 
 namespace {
 
-TEST(TrainedWeights, HaveTheSizesOfA198By45By2Network) {
-    EXPECT_EQ(sizeof trained_layer1_bytes, 35820u);  // 45 rows x 199 float32
-    EXPECT_EQ(sizeof trained_layer2_bytes, 368u);    // 2 rows x 46 float32
-}
-
 TEST(TrainedWeights, AreTheValuesOfTheWeightFiles) {
     // Given the weight files of the source tree and the embedded weights
     static WeightSet from_files;

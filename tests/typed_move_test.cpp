@@ -10,6 +10,7 @@
 #include "rules/movegen.hpp"
 #include "rules/player_move.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/named_cases.hpp"
 #include "tests/random_positions.hpp"
 
 namespace {
@@ -21,11 +22,6 @@ struct TypedCase {
     int die1;
     std::vector<int> starts;  // empty: the word is rejected
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const TypedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class BuildTypedMove : public testing::TestWithParam<TypedCase> {};
 
@@ -74,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"ElevenNumbersAreRejected", "1,1,1,1,1,1,1,1,1,1,1", 4, 2, {}},
         // Clamped at the 32-bit range: completing it must not overflow.
         TypedCase{"AHugeNumberIsClampedAndRejected", "99999999999999999999", 2, 6, {}},
-        TypedCase{"AHugeNegativeNumberIsRejected", "-99999999999999999999", 1, 6, {}}));
+        TypedCase{"AHugeNegativeNumberIsRejected", "-99999999999999999999", 1, 6, {}}),
+    case_name);
 
 TEST(SplitTypedNumbers, CountsEveryPieceButStoresTheFirstTen) {
     // Given a word of twelve numbers

@@ -7,6 +7,8 @@
 // A plays side X (the computer's side in the game), player B side O. The dice
 // come from the game's generator, seeded with --seed, with the game's opening
 // roll. --duplicate replays every game with the same dice and the sides swapped.
+// --variant scalar|sse2|avx2|avx512 picks the fast evaluation path's processor
+// variant (default: the best this processor has); results are the same.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai/fast_network.hpp"
 #include "ai/levels.hpp"
 #include "tools/match_play.hpp"
 #include "tools/weight_files.hpp"
@@ -24,11 +27,13 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: match [--games N] [--seed N] [--duplicate] PLAYER_A PLAYER_B\n"
+                 "usage: match [--games N] [--seed N] [--duplicate] [--variant V] PLAYER_A "
+                 "PLAYER_B\n"
                  "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32;\n"
                  "builtin and a directory may end in :LEVEL (0, 1 or 2 plies of look-ahead,\n"
                  "0 when left out), e.g. builtin:1.\n"
-                 "Player A plays side X; the score is counted for player A.\n");
+                 "Player A plays side X; the score is counted for player A.\n"
+                 "V is a variant of the fast evaluation: scalar, sse2, avx2 or avx512.\n");
 }
 
 // The network of a player, nullptr for the reference evaluator. Sets `ok` to
@@ -77,6 +82,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             (arg == "--games" ? games : seed) = value;
+        } else if (arg == "--variant" && i + 1 < argc) {
+            const std::string_view name = argv[++i];
+            int variant = 0;
+            while (variant < FAST_VARIANT_COUNT && name != fast_variant_name(variant))
+                ++variant;
+            if (!select_fast_variant(variant)) {
+                std::fprintf(stderr, "match: no variant %s on this processor\n", argv[i]);
+                return 2;
+            }
         } else if (!arg.starts_with("--")) {
             players.emplace_back(arg);
         } else {
@@ -106,9 +120,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::printf("match: player A = %s (side X), player B = %s (side O), %ld games, seed %ld%s\n",
-                players[0].c_str(), players[1].c_str(), games, seed,
-                duplicate ? ", duplicate" : "");
+    std::printf(
+        "match: player A = %s (side X), player B = %s (side O), %ld games, seed %ld%s, %s "
+        "evaluation\n",
+        players[0].c_str(), players[1].c_str(), games, seed, duplicate ? ", duplicate" : "",
+        fast_variant_name(selected_fast_variant()));
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     auto scratch = std::make_unique<LookaheadScratch>();
     const auto start = std::chrono::steady_clock::now();

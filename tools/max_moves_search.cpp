@@ -32,9 +32,7 @@ Best fullest_list(const Board& board) {
     for (int die1 = 1; die1 <= 6; ++die1) {
         for (int die2 = 1; die2 <= die1; ++die2) {
             const int n = generate_moves(board, die1, die2, SIDE_X, list);
-            int stride = 1;
-            while (list[stride - 1] != MOVE_END)
-                stride += 2;
+            const int stride = move_list_stride(list);
             if (n * stride > best.values) best = {n * stride, n, die1, die2};
         }
     }

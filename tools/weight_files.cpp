@@ -75,5 +75,6 @@ Network* network_from_weights(const WeightSet& weights) {
     std::memcpy(network->layer1_weights + LAYER1_COLUMNS, weights.layer1, sizeof weights.layer1);
     std::memset(network->layer2_weights, 0, sizeof(float) * LAYER2_COLUMNS);
     std::memcpy(network->layer2_weights + LAYER2_COLUMNS, weights.layer2, sizeof weights.layer2);
+    network_prepare(*network);
     return network;
 }

@@ -120,7 +120,7 @@ void build_bear_off_table(BearOffTable& table) {
             const int count = generate_moves(board, roll.die1, roll.die2, SIDE_X, list);
             // Every home position can move (bearing off is always possible
             // with some die), so count >= 1.
-            const std::size_t stride = lookahead_detail::stride_of(list);
+            const std::size_t stride = move_list_stride(list);
             int best = -1;
             HomeBoard best_home{};
             for (int k = 0; k < count; ++k) {

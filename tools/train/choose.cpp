@@ -13,7 +13,7 @@ Choice choose_zero_ply(const Net& net, const Board& board, bool x_moves, int cou
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
     full_sums(net, board, x_moves, base);
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = move_list_stride(moves);
     Choice best{-1, board, {0.0f, 0.0f}};
     float best_score = 0.0f;
     for (int k = 0; k < count; ++k) {

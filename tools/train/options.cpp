@@ -16,6 +16,7 @@ void usage() {
                  "  stage 1:   [--games N] [--lambda L] [--init-scale S] [--report-every N]\n"
                  "  stage 2:   --distill [--rounds N] [--first-round N] [--positions N]\n"
                  "             [--epochs N] [--plies 1|2] [--candidates N] [--other-share F]\n"
+                 "             [--teacher DIR|builtin] [--absolute-weight F]\n"
                  "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
                  "DIR/best/ (the weights that did best in the progress matches).\n");
 }
@@ -51,6 +52,8 @@ const OptionRow OPTION_ROWS[] = {
     {"--epochs", &Options::epochs},
     {"--plies", &Options::plies},
     {"--candidates", &Options::candidates},
+    {"--teacher", &Options::teacher},
+    {"--absolute-weight", &Options::absolute_weight},
     {"--other-share", &Options::other_share},
 };
 
@@ -92,7 +95,8 @@ bool parse_options(int argc, char** argv, Options& options) {
            o.epochs >= 0 && o.check_games >= 0 && o.check_every > 0 && o.report_every > 0 &&
            o.lambda >= 0.0f && o.lambda <= 1.0f && o.alpha > 0.0f && o.alpha_end > 0.0f &&
            o.plies >= 0 && o.plies <= MAX_LOOKAHEAD_PLIES && o.candidates >= 1 &&
-           o.other_share >= 0.0f && o.other_share <= 1.0f;
+           o.other_share >= 0.0f && o.other_share <= 1.0f && o.absolute_weight >= 0.0f &&
+           o.absolute_weight <= 1.0f;
 }
 
 }  // namespace train

@@ -58,19 +58,6 @@ struct Trainer {
     Clock::time_point start = Clock::now();
 };
 
-// The same position with the colours swapped: X's checkers become O's on
-// the mirrored points, and the other way round.
-Board mirror(const Board& board) {
-    Board mirrored{};
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
-        mirrored[p] = static_cast<std::int16_t>(-board[25 - p]);
-    mirrored[O_BAR] = static_cast<std::int16_t>(-board[X_BAR]);
-    mirrored[X_BAR] = static_cast<std::int16_t>(-board[O_BAR]);
-    mirrored[X_OFF] = static_cast<std::int16_t>(-board[O_OFF]);
-    mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
-    return mirrored;
-}
-
 bool save(const Net& net, const std::string& directory) {
     static WeightSet weights;
     std::error_code error;
@@ -133,8 +120,7 @@ int self_play_game(Trainer& trainer, std::vector<Step>& steps) {
             const bool x_moves = side == SIDE_X;
             const Choice choice = choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
             steps.push_back({choice.after, x_moves, choice.outputs});
-            return moves.data() +
-                   static_cast<std::size_t>(choice.index) * lookahead_detail::stride_of(moves);
+            return moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
         },
         trainer.list);
 }
@@ -160,7 +146,7 @@ void run_td(Trainer& trainer) {
                 const Step& s = steps[t];
                 error_sum += train_position(trainer.net, s.board, s.x_moved, target, alpha);
                 ++error_count;
-                train_position(trainer.net, mirror(s.board), !s.x_moved, {target.o, target.x},
+                train_position(trainer.net, mirror_board(s.board), !s.x_moved, {target.o, target.x},
                                alpha);
                 const Outputs next = s.outputs;
                 target = {(1.0f - o.lambda) * next.x + o.lambda * target.x,
@@ -199,6 +185,7 @@ constexpr const char* KIND_NAMES[KIND_COUNT] = {"home with a checker back", "hit
 struct Sample {
     Board board;
     bool x_moved;
+    bool first;  // the first (chosen) candidate of its decision; the others follow it
     std::uint8_t kind;
     Outputs target;
 };
@@ -219,7 +206,7 @@ Kind decision_kind(const Board& board, bool x_moves, int count, std::span<const 
         if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
     }
     const int other_bar = x_moves ? O_BAR : X_BAR;
-    const std::size_t stride = lookahead_detail::stride_of(moves);
+    const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;
         apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
@@ -244,8 +231,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 const bool x_moves = side == SIDE_X;
                 const Choice choice =
                     choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
-                const MoveValue* chosen = moves.data() + static_cast<std::size_t>(choice.index) *
-                                                             lookahead_detail::stride_of(moves);
+                const MoveValue* chosen =
+                    moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
                 if (count < 2 || game_result(choice.after) != 0) return chosen;
                 const Kind kind = decision_kind(board, x_moves, count, moves);
                 const bool keep = kind != KIND_OTHER && kind != KIND_BEAR_OFF
@@ -253,10 +240,10 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                                       : random_uniform() < o.other_share;
                 if (!keep) return chosen;
                 const std::uint8_t k8 = static_cast<std::uint8_t>(kind);
-                samples.push_back({choice.after, x_moves, k8, {}});
+                samples.push_back({choice.after, x_moves, true, k8, {}});
                 if (o.candidates > 1) {
                     const NetEvaluator evaluator{trainer.net, nullptr};
-                    const std::size_t stride = lookahead_detail::stride_of(moves);
+                    const std::size_t stride = move_list_stride(moves);
                     evaluator.candidates(board, x_moves, moves, count, stride, values.data());
                     order.clear();
                     for (int c = 0; c < count; ++c)
@@ -270,7 +257,7 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                         apply_move(after,
                                    moves.data() + static_cast<std::size_t>(order[i]) * stride);
                         if (game_result(after) != 0 || after == choice.after) continue;
-                        samples.push_back({after, x_moves, k8, {}});
+                        samples.push_back({after, x_moves, false, k8, {}});
                         ++added;
                     }
                 }
@@ -281,7 +268,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
     return games;
 }
 
-void run_distill(Trainer& trainer) {
+// Returns false when the teacher's weights cannot be read.
+bool run_distill(Trainer& trainer) {
     const Options& o = trainer.options;
     static BearOffTable table;
     auto phase_start = Clock::now();
@@ -291,7 +279,17 @@ void run_distill(Trainer& trainer) {
     LookaheadSettings settings;
     settings.bear_off_penalty = false;  // self-play values, as both sides play in training
     std::vector<Sample> samples;
-    samples.reserve(static_cast<std::size_t>(o.positions) + 64);
+    samples.reserve(static_cast<std::size_t>(o.positions) * (o.teacher.empty() ? 1 : o.rounds) +
+                    64);
+    static Net teacher;
+    if (!o.teacher.empty()) {
+        static WeightSet weights;
+        if (o.teacher == "builtin")
+            read_built_in_weights(weights);
+        else if (!read_weight_files(o.teacher, weights))
+            return false;
+        weights_to_net(weights, teacher);
+    }
     check(trainer, "before fitting");
     const int last_round = o.first_round + o.rounds - 1;
     for (int round = o.first_round; round <= last_round; ++round) {
@@ -299,18 +297,26 @@ void run_distill(Trainer& trainer) {
         const double progress =
             last_round > 1 ? static_cast<double>(round - 1) / (last_round - 1) : 0.0;
         const float alpha = falling_rate(o, progress);
-        samples.clear();
+        // A fixed teacher's labels stay right, so they are kept and every round
+        // adds to them; otherwise each round starts afresh.
+        if (o.teacher.empty()) samples.clear();
+        const std::size_t first_new = samples.size();
         phase_start = Clock::now();
-        const long games = gather_positions(trainer, samples, o.positions);
+        const long games =
+            gather_positions(trainer, samples, static_cast<long>(first_new) + o.positions);
         const double gather_seconds = seconds_since(phase_start);
 
-        // Labels from the round's starting network, which stays fixed.
-        const Net frozen = trainer.net;
+        // Labels from the teacher, or else from the round's starting network,
+        // which stays fixed through the round.
+        static Net frozen;
+        frozen = trainer.options.teacher.empty() ? trainer.net : teacher;
         NetEvaluator evaluator{frozen, &table};
         phase_start = Clock::now();
         long counts[KIND_COUNT] = {};
-        for (Sample& s : samples) {
+        for (const Sample& s : samples)
             ++counts[s.kind];
+        for (std::size_t i = first_new; i < samples.size(); ++i) {
+            Sample& s = samples[i];
             if (both_sides_home(s.board)) {
                 s.target = bear_off_outputs(table, s.board, s.x_moved);
                 continue;
@@ -324,24 +330,58 @@ void run_distill(Trainer& trainer) {
         }
         const double label_seconds = seconds_since(phase_start);
         std::printf(
-            "round %d: %zu positions from %ld games in %.0f s; %d-ply labels in %.0f s "
-            "(%.0f positions/s); alpha %.4f; kinds:",
-            round, samples.size(), games, gather_seconds, o.plies, label_seconds,
-            static_cast<double>(samples.size()) / label_seconds, alpha);
+            "round %d: %zu new positions from %ld games in %.0f s; %d-ply labels in %.0f s "
+            "(%.0f positions/s); alpha %.4f; %zu positions in all, kinds:",
+            round, samples.size() - first_new, games, gather_seconds, o.plies, label_seconds,
+            static_cast<double>(samples.size() - first_new) / label_seconds, alpha, samples.size());
         for (int k = 0; k < KIND_COUNT; ++k)
             std::printf(" %s %ld%s", KIND_NAMES[k], counts[k], k + 1 < KIND_COUNT ? "," : "\n");
         std::fflush(stdout);
 
+        // The decisions, for fitting their candidates' differences.
+        std::vector<std::size_t> decisions;
+        if (o.absolute_weight < 1.0f) {
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                if (samples[i].first) decisions.push_back(i);
+        }
         for (int epoch = 1; epoch <= o.epochs; ++epoch) {
             phase_start = Clock::now();
-            for (std::size_t i = samples.size() - 1; i > 0; --i)
-                std::swap(samples[i], samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
             double error_sum[KIND_COUNT] = {};
-            for (const Sample& s : samples) {
-                error_sum[s.kind] +=
-                    train_position(trainer.net, s.board, s.x_moved, s.target, alpha);
-                train_position(trainer.net, mirror(s.board), !s.x_moved, {s.target.o, s.target.x},
+            const auto fit = [&](const Sample& s, Outputs target) {
+                error_sum[s.kind] += train_position(trainer.net, s.board, s.x_moved, target, alpha);
+                train_position(trainer.net, mirror_board(s.board), !s.x_moved, {target.o, target.x},
                                alpha);
+            };
+            if (decisions.empty()) {
+                for (std::size_t i = samples.size() - 1; i > 0; --i)
+                    std::swap(samples[i],
+                              samples[static_cast<std::size_t>(random_next()) % (i + 1)]);
+                for (const Sample& s : samples)
+                    fit(s, s.target);
+            } else {
+                for (std::size_t i = decisions.size() - 1; i > 0; --i)
+                    std::swap(decisions[i],
+                              decisions[static_cast<std::size_t>(random_next()) % (i + 1)]);
+                for (const std::size_t begin : decisions) {
+                    std::size_t end = begin + 1;
+                    while (end < samples.size() && !samples[end].first)
+                        ++end;
+                    // Only the differences between a decision's candidates
+                    // decide it: the part of the error they share is taken
+                    // out of the targets, all but `absolute_weight` of it.
+                    float offset = 0.0f;
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const Outputs now =
+                            evaluate(trainer.net, samples[i].board, samples[i].x_moved);
+                        offset += (now.x - now.o) - (samples[i].target.x - samples[i].target.o);
+                    }
+                    offset *= (1.0f - o.absolute_weight) / static_cast<float>(end - begin);
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const Outputs t = samples[i].target;
+                        fit(samples[i], {std::clamp(t.x + 0.5f * offset, 0.0f, 1.0f),
+                                         std::clamp(t.o - 0.5f * offset, 0.0f, 1.0f)});
+                    }
+                }
             }
             std::printf("round %d epoch %d: rms error", round, epoch);
             for (int k = 0; k < KIND_COUNT; ++k)
@@ -358,6 +398,7 @@ void run_distill(Trainer& trainer) {
         save(trainer.net, o.out + "/round-" + std::to_string(round));
         check(trainer, label);
     }
+    return true;
 }
 
 }  // namespace
@@ -393,10 +434,11 @@ int main(int argc, char** argv) {
         std::printf(" %s", argv[i]);
     std::printf("\n");
     std::fflush(stdout);
-    if (o.distill)
-        run_distill(trainer);
-    else
+    if (o.distill) {
+        if (!run_distill(trainer)) return 1;
+    } else {
         run_td(trainer);
+    }
     std::printf("done in %.0f s; best check %+.3f ppg\n", seconds_since(trainer.start),
                 trainer.best_ppg);
     return 0;
