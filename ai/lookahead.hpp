@@ -24,6 +24,7 @@
 #include <span>
 
 #include "ai/choose.hpp"
+#include "ai/fast_kernel.hpp"
 #include "ai/position_eval.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
@@ -344,12 +345,18 @@ struct NetworkEvaluator {
         return evaluate_position(board, network, x_moved);
     }
 
+    // Scores the candidates in batches, which a prepared network runs side by
+    // side (evaluate_positions), with the same bits as one at a time.
     void candidates(const Board& board, bool x_moves, std::span<const MoveValue> moves, int count,
                     std::size_t stride, float* values) {
-        for (int k = 0; k < count; ++k) {
-            Board after = board;
-            apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
-            values[k] = game_result(after) != 0 ? 0.0f : evaluate_position(after, network, x_moves);
+        Board boards[FAST_BATCH];
+        for (int start = 0; start < count; start += FAST_BATCH) {
+            const int batch = count - start < FAST_BATCH ? count - start : FAST_BATCH;
+            for (int i = 0; i < batch; ++i) {
+                boards[i] = board;
+                apply_move(boards[i], moves.data() + static_cast<std::size_t>(start + i) * stride);
+            }
+            evaluate_positions(boards, batch, network, x_moves, values + start);
         }
     }
 };
