@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/network.hpp"
 #include "console/display.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
@@ -108,13 +109,12 @@ void expect_text(const std::string& text, std::size_t& at, const std::string& ex
 }
 
 // The dice of a game from `seed`, drawn in the game's order: the network's
-// 9,292 random weights first, then the opening roll until the dice differ,
-// then one roll per turn.
+// random weights first, then the opening roll until the dice differ, then one
+// roll per turn.
 struct DiceReplay {
     explicit DiceReplay(std::int64_t seed) {
         seed_random_from(seed);
-        for (int i = 0; i < 199 * 46 + 46 * 3; ++i)
-            random_next();
+        create_game_network();
     }
     std::string roll(int& die1, int& die2) {
         roll_dice(die1, die2);
