@@ -39,7 +39,7 @@ const std::string ABANDONED = "backgammon: the input ended, so the game was aban
 
 std::string picture(const Board& board) {
     std::ostringstream out;
-    draw_board(board, false, out);
+    draw_board(board, out);
     return out.str();
 }
 
@@ -99,7 +99,7 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
 }
 
 GameConsole console_for(ScriptedPlayer& player) {
-    return GameConsole{player.in, player.out, player.err, note_key, answer, &player};
+    return GameConsole{player.in, player.out, player.err, note_key, nullptr, answer, &player};
 }
 
 // Takes `expected` at `at` in `text`, or fails showing where the text differs.
@@ -298,7 +298,8 @@ TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
 
     // When the game starts, with no word to read
     ScriptedPlayer player;
-    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+    const GameConsole console{player.in, player.out, player.err, note_key,
+                              nullptr,   nullptr,    &player};
     play_game(console, GameOptions{.seed = seed});
 
     // Then only the side that begins is announced, and the first turn rolls anew
@@ -312,11 +313,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpeningRoll,
                                          OpeningCase{"HigherSecondDieLetsOBegin", 2, 5, "O"}),
                          case_name);
 
+TEST(PlayGame, ClearsTheConsoleOnceBeforeTheFirstPicture) {
+    // Given a console that notes in its output when it is cleared
+    ScriptedPlayer player;
+    player.in << "25\n";
+    const GameConsole console{
+        player.in,
+        player.out,
+        player.err,
+        note_key,
+        [](void* context) { static_cast<ScriptedPlayer*>(context)->out << "<clear>"; },
+        nullptr,
+        &player};
+
+    // When a game is played until its input ends
+    play_game(console, GameOptions{.seed = 7});
+
+    // Then the console is cleared once, before anything else is shown
+    const std::string text = player.out.str();
+    EXPECT_EQ(text.find("<clear>"), 0u);
+    EXPECT_EQ(text.find("<clear>", 1), std::string::npos);
+    EXPECT_EQ(text.substr(7, picture(opening_position()).size()), picture(opening_position()));
+}
+
 TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
     // Given a game whose input ends after one rejected word
     ScriptedPlayer player;
     player.in << "25\n";
-    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+    const GameConsole console{player.in, player.out, player.err, note_key,
+                              nullptr,   nullptr,    &player};
 
     // When it is played
     const int status = play_game(console, GameOptions{.seed = 7});
@@ -372,7 +397,8 @@ class PlayTurn : public testing::Test {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);
-        const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+        const GameConsole console{player.in, player.out, player.err, note_key,
+                                  nullptr,   nullptr,    &player};
         return play_turn(*game, console);
     }
 
