@@ -97,14 +97,25 @@ bool network_load_trained(Network& network) {
         network.output_count != GAME_OUTPUTS) {
         return false;
     }
-    for (int i = 0; i < TRAINED_LAYER1_COUNT; ++i) {
-        network.layer1_weights[GAME_LAYER1_ROW1 + i] = read_float_le(&trained_layer1_bytes[4 * i]);
-    }
-    for (int i = 0; i < TRAINED_LAYER2_COUNT; ++i) {
-        network.layer2_weights[GAME_LAYER2_ROW1 + i] = read_float_le(&trained_layer2_bytes[4 * i]);
-    }
+    // Rows 1.. follow each other, so the trained rows are one run of values.
+    read_trained_weights(network.layer1_weights + GAME_LAYER1_ROW1,
+                         network.layer2_weights + GAME_LAYER2_ROW1);
     network_prepare(network);
     return true;
+}
+
+void read_trained_weights(float* layer1, float* layer2) {
+    for (int i = 0; i < TRAINED_LAYER1_COUNT; ++i)
+        layer1[i] = read_float_le(&trained_layer1_bytes[4 * i]);
+    for (int i = 0; i < TRAINED_LAYER2_COUNT; ++i)
+        layer2[i] = read_float_le(&trained_layer2_bytes[4 * i]);
+}
+
+NetworkOwner create_game_network() {
+    NetworkOwner network{
+        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, GAME_RANDOM_SCALE)};
+    if (network != nullptr) network_load_trained(*network);
+    return network;
 }
 
 bool network_prepare(Network& network) {

@@ -4,10 +4,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 constexpr int GAME_INPUTS = 198;
 constexpr int GAME_HIDDEN = 45;
 constexpr int GAME_OUTPUTS = 2;
+
+// The weights of the game's network that the trained weights replace: rows
+// 1.. of each matrix, 45 rows of 199 (bias first) and 2 rows of 46.
+constexpr int GAME_LAYER1_TRAINED = GAME_HIDDEN * (GAME_INPUTS + 1);
+constexpr int GAME_LAYER2_TRAINED = GAME_OUTPUTS * (GAME_HIDDEN + 1);
+
+// The range of the game network's random weights before the trained ones
+// replace them: [-0.5, 0.5].
+constexpr float GAME_RANDOM_SCALE = 0.5f;
 
 // The game network's weights regrouped for the fast evaluation path
 // (ai/fast_kernel.hpp); only network_prepare fills them.
@@ -68,3 +78,19 @@ float sigmoid(float x);
 
 // Releases every array and the record; nullptr is allowed.
 void network_destroy(Network* network);
+
+// The owner of a network: releases it with network_destroy.
+struct NetworkDestroyer {
+    void operator()(Network* network) const { network_destroy(network); }
+};
+using NetworkOwner = std::unique_ptr<Network, NetworkDestroyer>;
+
+// The game's network, made as the game makes it: 198-45-2 with random weights
+// of scale GAME_RANDOM_SCALE drawn from the generator (so it draws as many
+// numbers as the game does before the first die), then the trained weights,
+// prepared for the fast path. Empty when memory is short.
+NetworkOwner create_game_network();
+
+// Decodes the built-in trained weights: GAME_LAYER1_TRAINED values into
+// `layer1` and GAME_LAYER2_TRAINED into `layer2`, in the order of the files.
+void read_trained_weights(float* layer1, float* layer2);

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ai/network.hpp"
+
 // 45 rows of 199 values: the weights into hidden units 1..45, bias first.
-constexpr int TRAINED_LAYER1_COUNT = 45 * 199;
+constexpr int TRAINED_LAYER1_COUNT = GAME_LAYER1_TRAINED;
 // 2 rows of 46 values: the weights into outputs 1 and 2, bias first.
-constexpr int TRAINED_LAYER2_COUNT = 2 * 46;
+constexpr int TRAINED_LAYER2_COUNT = GAME_LAYER2_TRAINED;
 
 // The definitions are generated from the weight files and include this
 // header, so a file of another size does not compile.

@@ -38,14 +38,13 @@ Network* network_for(benchmark::State& state, int path) {
         return nullptr;
     }
     random_state = 1;
-    Network* network = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
-    network_load_trained(*network);
+    Network* network = create_game_network().release();
     if (path < 0) {
         // Without its regrouped weights the network takes the exact plain code.
         Network* plain = network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
-        std::copy_n(network->layer1_weights, (GAME_INPUTS + 1) * (GAME_HIDDEN + 1),
+        std::copy_n(network->layer1_weights, (GAME_HIDDEN + 1) * (GAME_INPUTS + 1),
                     plain->layer1_weights);
-        std::copy_n(network->layer2_weights, (GAME_HIDDEN + 1) * (GAME_OUTPUTS + 1),
+        std::copy_n(network->layer2_weights, (GAME_OUTPUTS + 1) * (GAME_HIDDEN + 1),
                     plain->layer2_weights);
         network_destroy(network);
         return plain;

@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdio>
 
-#include "console/terminal.hpp"
-
 namespace {
 
 constexpr int WIDTH = 27;                    // every grid, numbering and separator line
@@ -58,9 +56,7 @@ void write_row(std::ostream& out, const Row& row) {
 
 }  // namespace
 
-void draw_board(const Board& board, bool clear, std::ostream& out) {
-    if (clear) clear_screen(out);
-
+void draw_board(const Board& board, std::ostream& out) {
     out << "YOU(O): coll=" << -board[O_OFF] << ", hit=" << -board[O_BAR];
     if (board[O_BAR] != 0) out << BAR_MARKER;
     out << "\n|";
@@ -99,5 +95,4 @@ void draw_board(const Board& board, bool clear, std::ostream& out) {
     }
     out << "|\n";
     out << "CAI(X): coll=" << board[X_OFF] << ", hit=" << board[X_BAR] << "\n\n";
-    out.flush();
 }

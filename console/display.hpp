@@ -3,9 +3,10 @@
 // standing on the bottom, and a status line for side X. 27 columns wide.
 #pragma once
 
-#include <iostream>
+#include <ostream>
 
 #include "rules/types.hpp"
 
-// Draws `board` to `out`, first clearing the console when `clear_screen` is set.
-void draw_board(const Board& board, bool clear_screen, std::ostream& out = std::cout);
+// Writes the picture of `board` to `out`: text only, nothing that speaks to a
+// terminal (clearing the screen is the game console's business).
+void draw_board(const Board& board, std::ostream& out);

@@ -31,7 +31,7 @@ void print_roll(std::ostream& out, const Game& game) {
 // Plays `move` on the game's board and shows the new position below the old.
 void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& console) {
     apply_move(game.board, move);
-    draw_board(game.board, false, console.out);
+    draw_board(game.board, console.out);
 }
 
 // Lists side X's Moves for the roll, plays the one the network scores best (at
@@ -155,7 +155,9 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         game.coach = coach.get();
     }
     game.board = opening_position();
-    draw_board(game.board, true, out);
+    out.flush();
+    if (console.clear_screen != nullptr) console.clear_screen(console.context);
+    draw_board(game.board, out);
     out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
            "using their position numbers\n"
         << "If you want to move just one checker for both dice, use one number only\n"

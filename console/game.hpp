@@ -50,6 +50,9 @@ struct GameConsole {
     // Waits for a key press (after the instructions, after each computer
     // move, at the end). `out` is flushed before.
     void (*wait_for_key)(void* context);
+    // When set, empties the console before the game's first picture (`out`
+    // is flushed before). Not set where the output is not a screen.
+    void (*clear_screen)(void* context);
     // When set, called each time the player is asked for a word, before it is
     // read: a scripted player looks at the position and puts its answer into
     // `in`. Not set on the real console.

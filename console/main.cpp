@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         .out = std::cout,
         .err = std::cerr,
         .wait_for_key = [](void*) { wait_for_key_press(); },
+        .clear_screen = [](void*) { clear_screen(); },
         .before_word = nullptr,
         .context = nullptr,
     };

@@ -16,15 +16,14 @@
 #include <unistd.h>
 #endif
 
-void clear_screen(std::ostream& out) {
-    if (&out != &std::cout) return;
+void clear_screen() {
 #ifdef _WIN32
     if (!_isatty(1)) return;
-    out.flush();
+    std::cout.flush();
     std::system("cls");  // the result is ignored: the picture follows anyway
 #else
     if (!isatty(STDOUT_FILENO)) return;
-    out << "\x1b[2J\x1b[H" << std::flush;  // erase display, cursor home
+    std::cout << "\x1b[2J\x1b[H" << std::flush;  // erase display, cursor home
 #endif
 }
 
@@ -111,7 +110,6 @@ bool key_wants_more_bytes(const unsigned char* key, int length) {
 #ifdef _WIN32
 
 void wait_for_key_press() {
-    std::cout.flush();
     if (!_isatty(_fileno(stdin))) return;
     const int key = _getch();
     if (key == 0 || key == 0xE0) (void)_getch();  // a function or arrow key sends two codes
@@ -203,7 +201,6 @@ void read_one_key() {
 }  // namespace
 
 void wait_for_key_press() {
-    std::cout.flush();
     if (!isatty(STDIN_FILENO)) return;
     termios settings;
     if (tcgetattr(STDIN_FILENO, &settings) != 0) return;

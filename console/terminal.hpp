@@ -5,10 +5,10 @@
 #include <istream>
 #include <ostream>
 
-// Empties the console and puts the cursor at its top left, when `out` is the
-// program's standard output and that is a terminal. Writes nothing otherwise,
-// so that redirected or captured output holds exactly the program's texts.
-void clear_screen(std::ostream& out);
+// Empties the console and puts the cursor at its top left, when standard
+// output is a terminal (std::cout is flushed first). Writes nothing otherwise,
+// so that redirected output holds exactly the program's texts.
+void clear_screen();
 
 // Room for one typed word: 99 characters and the terminating zero.
 constexpr int WORD_CAPACITY = 100;

@@ -27,8 +27,8 @@ int o_unit(int point) {
 // A 198-0-2 network whose score is sigmoid(sum of the given unit weights) - 0.5:
 // output 2 stays at sigmoid(0) = 0.5, and every unit without a weight counts
 // for nothing. Without weights every unfinished position scores 0.
-NetworkPtr scoring_network(const std::vector<std::pair<int, float>>& unit_weights = {}) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
+NetworkOwner scoring_network(const std::vector<std::pair<int, float>>& unit_weights = {}) {
+    NetworkOwner network = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
     for (const auto& [unit, weight] : unit_weights)
         layer1_weight(*network, 1, unit) = weight;
     return network;
@@ -61,7 +61,7 @@ class ChooseByScore : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(ChooseByScore, TakesTheFirstMoveWithTheMoversBestScore) {
     const OrderCase& c = GetParam();
-    NetworkPtr network = scoring_network();
+    NetworkOwner network = scoring_network();
     for (const auto& [unit, weight] : c.weights)
         layer1_weight(*network, 1, unit) = weight;
     random_state = 5;
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Exploration ----
 
 TEST(ChooseMove, WithOneCandidateReturnsItWithoutDrawing) {
-    NetworkPtr network = scoring_network();
+    NetworkOwner network = scoring_network();
     random_state = 1;
 
     EXPECT_EQ(chosen_index(X_TO_MOVE, {13, 12, MOVE_END}, network.get(), 100), 0);
@@ -131,7 +131,7 @@ TEST(ChooseMove, WithOneCandidateReturnsItWithoutDrawing) {
 TEST(ChooseMove, ExploresWhenTheFirstDrawIsWithinThePercentage) {
     // Given candidates whose best is the third, and the draws from state 1:
     // 16807 (16807 mod 100 = 7), then 282475249 (mod 3 = 1)
-    NetworkPtr network = scoring_network(weights_on(x_unit, {12, 11, 10}, {0, 0, 1}));
+    NetworkOwner network = scoring_network(weights_on(x_unit, {12, 11, 10}, {0, 0, 1}));
 
     random_state = 1;
     EXPECT_EQ(chosen_index(X_TO_MOVE, X_STEPS, network.get(), 7), 1);
@@ -158,7 +158,7 @@ TEST_P(BearOffPenalty, ChargesStepsThatLeaveACheckerOnTheDiesPoint) {
     // Given a network that scores every unfinished position 0, the penalty
     // alone decides; a penalised first Move loses to the second
     const PenaltyCase& c = GetParam();
-    NetworkPtr network = scoring_network();
+    NetworkOwner network = scoring_network();
     random_state = 1;
 
     EXPECT_EQ(chosen_index(c.board, c.moves, network.get(), c.explore_percent), c.expected);
@@ -249,7 +249,7 @@ TEST(ChooseMove, WithoutANetworkSideOTakesTheLowestReferenceScore) {
 
 TEST(ChooseMove, NeverReadsPastTheList) {
     const std::vector<MoveValue> moves = {13, 12, MOVE_END, 13, 11, MOVE_END};
-    NetworkPtr network = scoring_network(weights_on(x_unit, {12, 11}, {0, 1}));
+    NetworkOwner network = scoring_network(weights_on(x_unit, {12, 11}, {0, 1}));
 
     EXPECT_EQ(choose_move(X_TO_MOVE, 50, moves, network.get(), 0), moves.data() + 3);
     EXPECT_EQ(choose_move(X_TO_MOVE, 0, moves, network.get(), 0), moves.data());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/network.hpp"
+
 namespace {
 
 TEST(RandomNext, MatchesTheMinimalStandardCheckValues) {
@@ -91,9 +93,8 @@ TEST(SeedRandom, TakesTheClockAsA32BitValueAndGuardsOnlyTheSeedsThatStall) {
 TEST(SeedRandom, GivesTheFirstSecondPast2038ItsOwnOpeningRoll) {
     // Given the clock at 2^31 seconds (2038-01-19 03:14:08 UTC)
     seed_random_from(2147483648);
-    // When the game's network has drawn its 9,292 random weights (199 x 46 + 46 x 3)
-    for (int i = 0; i < 199 * 46 + 46 * 3; ++i)
-        random_next();
+    // When the game's network has drawn its random weights
+    ASSERT_NE(create_game_network(), nullptr);
     // Then the opening roll is 3:6: the higher second die lets O begin
     int die1 = 0, die2 = 0;
     roll_dice(die1, die2);

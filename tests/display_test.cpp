@@ -10,9 +10,9 @@
 
 namespace {
 
-std::string picture(const Board& board, bool clear = false) {
+std::string picture(const Board& board) {
     std::ostringstream out;
-    draw_board(board, clear, out);
+    draw_board(board, out);
     return out.str();
 }
 
@@ -37,8 +37,6 @@ TEST(DrawBoard, DrawsTheOpeningPositionExactly) {
                                  "|O       X   |X         O |\n" +
                                  SEPARATOR + BOTTOM_NUMBERS + "CAI(X): coll=0, hit=0\n\n";
     EXPECT_EQ(picture(opening_position()), expected);
-    // A captured stream is not the terminal: clearing writes nothing there.
-    EXPECT_EQ(picture(opening_position(), true), expected);
 }
 
 TEST(DrawBoard, MarksSideOsBarAndCountsBorneOffCheckersPositively) {

@@ -39,10 +39,10 @@ class FastVariants : public testing::Test {
 
 // A 198-45-2 network with the built-in weights (scale 0) or random weights of
 // the given scale, prepared for the fast path.
-NetworkPtr prepared_network(float scale) {
+NetworkOwner prepared_network(float scale) {
     random_state = 77;
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS,
-                                             scale != 0.0f ? scale : 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS,
+                                               scale != 0.0f ? scale : 0.5f)};
     if (scale == 0.0f) {
         EXPECT_TRUE(network_load_trained(*network));
     } else {
@@ -52,8 +52,8 @@ NetworkPtr prepared_network(float scale) {
 }
 
 // The same weights in a network that is not prepared (the plain path).
-NetworkPtr unprepared_copy(const Network& network) {
-    NetworkPtr copy{network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS)};
+NetworkOwner unprepared_copy(const Network& network) {
+    NetworkOwner copy{network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS)};
     std::copy_n(network.layer1_weights, layer1_size(network), copy->layer1_weights);
     std::copy_n(network.layer2_weights, layer2_size(network), copy->layer2_weights);
     return copy;
@@ -78,7 +78,7 @@ TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
     // to random ones whose sums saturate the sigmoid
     const std::vector<Board> boards = random_reachable_positions(2000, 5);
     for (float scale : {0.0f, 0.5f, 64.0f}) {
-        NetworkPtr network = prepared_network(scale);
+        NetworkOwner network = prepared_network(scale);
         std::vector<float> plain(boards.size());
         for (std::size_t k = 0; k < boards.size(); ++k)
             plain[k] = evaluate_position_plain(boards[k], *network, x_moved(k));
@@ -107,7 +107,7 @@ TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
 
 TEST_F(FastVariants, BatchesOfSixteenGiveTheSingleScores) {
     const std::vector<Board> boards = random_reachable_positions(16 * 40, 6);
-    NetworkPtr network = prepared_network(0.0f);
+    NetworkOwner network = prepared_network(0.0f);
     for (int variant : variants) {
         SCOPED_TRACE(fast_variant_name(variant));
         ASSERT_TRUE(select_fast_variant(variant));
@@ -196,8 +196,8 @@ TEST_F(FastVariants, TheSigmoidFallsBackWhereTheVectorExpIsTooNearARoundingBound
 TEST_F(FastVariants, NetworkForwardGivesThePlainBitsOnAnyInputs) {
     // Given a prepared network and an unprepared copy, and inputs of every kind:
     // zeros, ones, and other values of both signs
-    NetworkPtr network = prepared_network(0.5f);
-    NetworkPtr plain = unprepared_copy(*network);
+    NetworkOwner network = prepared_network(0.5f);
+    NetworkOwner plain = unprepared_copy(*network);
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> other(-4.0f, 4.0f);
     for (int variant : variants) {
@@ -225,12 +225,12 @@ TEST_F(FastVariants, NetworkForwardGivesThePlainBitsOnAnyInputs) {
 }
 
 TEST(NetworkPrepare, RefusesOtherShapesAndTakesNewWeightsWhenCalledAgain) {
-    NetworkPtr single_layer = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
+    NetworkOwner single_layer = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
     EXPECT_FALSE(network_prepare(*single_layer));
     EXPECT_EQ(single_layer->fast, nullptr);
 
     // Given a prepared network whose weights then change
-    NetworkPtr network = prepared_network(0.5f);
+    NetworkOwner network = prepared_network(0.5f);
     const Board board = opening_position();
     const float before = evaluate_position(board, *network, true);
     layer1_weight(*network, 7, 0) += 1.0f;  // the bias of hidden unit 7
@@ -245,8 +245,8 @@ TEST_F(FastVariants, ChooseMovePicksWhatThePlainPathPicks) {
     // Given positions of random games (bearing off and contact, both sides)
     // and a roll for each, with lists of up to hundreds of Moves
     const std::vector<Board> boards = random_reachable_positions(400, 8);
-    NetworkPtr network = prepared_network(0.0f);
-    NetworkPtr plain = unprepared_copy(*network);
+    NetworkOwner network = prepared_network(0.0f);
+    NetworkOwner plain = unprepared_copy(*network);
     static MoveValue list[MOVE_LIST_CAPACITY];
     std::mt19937 rng(4);
     for (int variant : variants) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/network.hpp"
 #include "console/display.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
@@ -39,7 +40,7 @@ const std::string ABANDONED = "backgammon: the input ended, so the game was aban
 
 std::string picture(const Board& board) {
     std::ostringstream out;
-    draw_board(board, false, out);
+    draw_board(board, out);
     return out.str();
 }
 
@@ -99,7 +100,7 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
 }
 
 GameConsole console_for(ScriptedPlayer& player) {
-    return GameConsole{player.in, player.out, player.err, note_key, answer, &player};
+    return GameConsole{player.in, player.out, player.err, note_key, nullptr, answer, &player};
 }
 
 // Takes `expected` at `at` in `text`, or fails showing where the text differs.
@@ -109,13 +110,12 @@ void expect_text(const std::string& text, std::size_t& at, const std::string& ex
 }
 
 // The dice of a game from `seed`, drawn in the game's order: the network's
-// 9,292 random weights first, then the opening roll until the dice differ,
-// then one roll per turn.
+// random weights first, then the opening roll until the dice differ, then one
+// roll per turn.
 struct DiceReplay {
     explicit DiceReplay(std::int64_t seed) {
         seed_random_from(seed);
-        for (int i = 0; i < 199 * 46 + 46 * 3; ++i)
-            random_next();
+        create_game_network();
     }
     std::string roll(int& die1, int& die2) {
         roll_dice(die1, die2);
@@ -351,8 +351,13 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         // Given a game with the coach, whose player asks it now and then
         CoachedPlayer coached;
-        const GameConsole console{coached.player.in, coached.player.out, coached.player.err,
-                                  note_coached_key,  answer_coached,     &coached};
+        const GameConsole console{coached.player.in,
+                                  coached.player.out,
+                                  coached.player.err,
+                                  note_coached_key,
+                                  nullptr,
+                                  answer_coached,
+                                  &coached};
         ASSERT_EQ(play_game(console, GameOptions{.seed = seed, .coach = true}), EXIT_GAME_OVER);
         const std::string text = coached.player.out.str();
 
@@ -361,7 +366,8 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
         for (const std::string& word : coached.typed) {
             if (word != "?") plain.in << word << "\n";
         }
-        const GameConsole plain_console{plain.in, plain.out, plain.err, note_key, nullptr, &plain};
+        const GameConsole plain_console{plain.in, plain.out, plain.err, note_key,
+                                        nullptr,  nullptr,   &plain};
         ASSERT_EQ(play_game(plain_console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
 
         // Then the coached transcript, less the coach's lines and the prompts
@@ -455,7 +461,8 @@ TEST_P(OpeningRoll, IsRepeatedSilentlyUntilTheDiceDifferAndDecidesWhoBegins) {
 
     // When the game starts, with no word to read
     ScriptedPlayer player;
-    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+    const GameConsole console{player.in, player.out, player.err, note_key,
+                              nullptr,   nullptr,    &player};
     play_game(console, GameOptions{.seed = seed});
 
     // Then only the side that begins is announced, and the first turn rolls anew
@@ -469,11 +476,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, OpeningRoll,
                                          OpeningCase{"HigherSecondDieLetsOBegin", 2, 5, "O"}),
                          case_name);
 
+TEST(PlayGame, ClearsTheConsoleOnceBeforeTheFirstPicture) {
+    // Given a console that notes in its output when it is cleared
+    ScriptedPlayer player;
+    player.in << "25\n";
+    const GameConsole console{
+        player.in,
+        player.out,
+        player.err,
+        note_key,
+        [](void* context) { static_cast<ScriptedPlayer*>(context)->out << "<clear>"; },
+        nullptr,
+        &player};
+
+    // When a game is played until its input ends
+    play_game(console, GameOptions{.seed = 7});
+
+    // Then the console is cleared once, before anything else is shown
+    const std::string text = player.out.str();
+    EXPECT_EQ(text.find("<clear>"), 0u);
+    EXPECT_EQ(text.find("<clear>", 1), std::string::npos);
+    EXPECT_EQ(text.substr(7, picture(opening_position()).size()), picture(opening_position()));
+}
+
 TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
     // Given a game whose input ends after one rejected word
     ScriptedPlayer player;
     player.in << "25\n";
-    const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+    const GameConsole console{player.in, player.out, player.err, note_key,
+                              nullptr,   nullptr,    &player};
 
     // When it is played
     const int status = play_game(console, GameOptions{.seed = 7});
@@ -529,7 +560,8 @@ class PlayTurn : public testing::Test {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);
-        const GameConsole console{player.in, player.out, player.err, note_key, nullptr, &player};
+        const GameConsole console{player.in, player.out, player.err, note_key,
+                                  nullptr,   nullptr,    &player};
         return play_turn(*game, console);
     }
 

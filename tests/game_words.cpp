@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     }
     WordList list;
     std::ostringstream out;  // the game's texts are not wanted here
-    const GameConsole console{list.in, out, std::cerr, [](void*) {}, answer, &list};
+    const GameConsole console{list.in, out, std::cerr, [](void*) {}, nullptr, answer, &list};
     const int status = play_game(console, command.options);
     if (status != EXIT_GAME_OVER) return status;
     std::cout << list.words;

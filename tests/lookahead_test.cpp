@@ -77,7 +77,7 @@ TEST_F(Lookahead, TwoPliesSeeTheOpponentsWinOneRollLater) {
     EXPECT_NEAR(one, (X_WINNING_THROWS * 0.5 + (36 - X_WINNING_THROWS) * C) / 36.0, 1e-6);
     EXPECT_NEAR(two, (X_WINNING_THROWS * 0.5 - (36 - X_WINNING_THROWS) * 0.5) / 36.0, 1e-6);
     // And the real network, never consulted at two plies here, gives the same
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
     network_load_trained(*network);
     NetworkEvaluator network_evaluator{*network};
     EXPECT_EQ(lookahead_value(board, false, 2, network_evaluator, *scratch, LEVEL_SETTINGS[2]),
@@ -134,7 +134,7 @@ TEST_F(Lookahead, EqualValuesGoToTheEarlierMove) {
 
 TEST_F(Lookahead, AtZeroPlyChoosesAsTheGamesChooser) {
     // Given the game's network and positions of real games, both sides and every roll
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
     network_load_trained(*network);
     NetworkEvaluator evaluator{*network};
     int checked = 0;
@@ -160,7 +160,7 @@ TEST_F(Lookahead, AtZeroPlyChoosesAsTheGamesChooser) {
 
 TEST_F(Lookahead, RankedCandidatesComeBestFirstAndMatchTheChoice) {
     // Given the game's network and the opening position with X to play 6:4
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
     network_load_trained(*network);
     NetworkEvaluator evaluator{*network};
     const int count = generate_moves(opening_position(), 6, 4, SIDE_X, list);

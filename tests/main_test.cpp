@@ -447,7 +447,7 @@ TEST_F(RealProgram, PlaysTheSeededGameThatTheDriverPlaysWithThatSeed) {
         // the same seed and words with its default options
         std::istringstream in(child.typed);
         std::ostringstream out, err;
-        const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr};
+        const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr, nullptr};
         EXPECT_EQ(play_game(console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
         EXPECT_EQ(child.text, out.str());
         release(child);

@@ -38,7 +38,7 @@ TEST(PlayMatch, IsDeterministicFromItsSeed) {
 
 TEST(PlayLevelMatch, LevelZeroIsTheGamesChooserAndALevelIsReproducible) {
     // Given the built-in network at level 0 and at level 1 against the reference
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
     network_load_trained(*network);
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     auto scratch = std::make_unique<LookaheadScratch>();

@@ -8,11 +8,6 @@
 
 #include "ai/network.hpp"
 
-struct NetworkDeleter {
-    void operator()(Network* network) const { network_destroy(network); }
-};
-using NetworkPtr = std::unique_ptr<Network, NetworkDeleter>;
-
 // The number of weights in each matrix of `network`.
 inline std::size_t layer1_size(const Network& network) {
     const int rows = network.hidden_count != 0 ? network.hidden_count : network.output_count;
@@ -22,8 +17,8 @@ inline std::size_t layer2_size(const Network& network) {
     return static_cast<std::size_t>(network.output_count + 1) * (network.hidden_count + 1);
 }
 
-inline NetworkPtr make_zero_network(int input_count, int hidden_count, int output_count) {
-    NetworkPtr network{network_create(input_count, hidden_count, output_count)};
+inline NetworkOwner make_zero_network(int input_count, int hidden_count, int output_count) {
+    NetworkOwner network{network_create(input_count, hidden_count, output_count)};
     std::fill_n(network->layer1_weights, layer1_size(*network), 0.0f);
     std::fill_n(network->layer2_weights, layer2_size(*network), 0.0f);
     std::fill_n(network->input, input_count + 1, 0.0f);

@@ -104,7 +104,7 @@ TEST(LayerForward, GivesThePlainDefinitionsBitsOnSparseInputs) {
 }
 
 TEST(NetworkForward, ZeroWeightsGiveOneHalfInEveryUnit) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     for (int i = 1; i <= GAME_INPUTS; ++i)
         network->input[i] = static_cast<float>(i % 7);
 
@@ -117,7 +117,7 @@ TEST(NetworkForward, ZeroWeightsGiveOneHalfInEveryUnit) {
 }
 
 TEST(NetworkForward, ResetsTheBiasUnitsAndLeavesOutputZeroAlone) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     network->input[0] = 7.0f;
     network->hidden[0] = 7.0f;
     network->output[0] = 7.0f;
@@ -131,7 +131,7 @@ TEST(NetworkForward, ResetsTheBiasUnitsAndLeavesOutputZeroAlone) {
 
 TEST(NetworkForward, WithoutAHiddenLayerFeedsTheInputsToTheOutputs) {
     // Given a 2-0-2 network whose second matrix would poison any result
-    NetworkPtr network = make_zero_network(2, 0, 2);
+    NetworkOwner network = make_zero_network(2, 0, 2);
     network->layer2_weights[0] = network->layer2_weights[1] = network->layer2_weights[2] =
         NOT_A_NUMBER;
     network->hidden[0] = 7.0f;
@@ -149,7 +149,7 @@ TEST(NetworkForward, WithoutAHiddenLayerFeedsTheInputsToTheOutputs) {
 TEST(NetworkCreateRandom, DrawsTheGameWeightsFromTheSharedGenerator) {
     random_state = 1;
 
-    NetworkPtr network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
 
     ASSERT_NE(network, nullptr);
     EXPECT_EQ(network->layer1_weights[0], -0.49999216f);
@@ -173,7 +173,7 @@ TEST(NetworkCreateRandom, FillsBothMatricesInMemoryOrderAlsoWithoutAHiddenLayer)
     const std::int32_t state_after = random_state;
 
     random_state = 12345;
-    NetworkPtr network{network_create_random(3, 0, 2, 0.25f)};
+    NetworkOwner network{network_create_random(3, 0, 2, 0.25f)};
 
     ASSERT_NE(network, nullptr);
     std::vector<float> drawn(network->layer1_weights, network->layer1_weights + 12);
@@ -215,7 +215,7 @@ class LoadedNetwork : public testing::Test {
         return {network->output[1], network->output[2]};
     }
 
-    NetworkPtr network;
+    NetworkOwner network;
     std::vector<float> random_layer1;
     std::vector<float> random_layer2;
 };
@@ -253,7 +253,7 @@ TEST_F(LoadedNetwork, IgnoresRowZeroOfBothMatrices) {
 }
 
 TEST(NetworkLoadTrained, LeavesANetworkOfAnotherShapeAlone) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, 0, GAME_OUTPUTS);
 
     EXPECT_FALSE(network_load_trained(*network));
 

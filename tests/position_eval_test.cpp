@@ -36,7 +36,7 @@ std::vector<float> game_units(std::initializer_list<int> ones,
 }
 
 TEST(EncodePosition, WritesTheOpeningPositionUnitByUnit) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
 
     const std::vector<float> units = encoded(opening_position(), *network, true);
 
@@ -51,7 +51,7 @@ TEST(EncodePosition, WritesTheOpeningPositionUnitByUnit) {
 }
 
 TEST(EncodePosition, TheMoverChangesOnlyTheFirstTwoUnits) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     std::vector<float> x_moved = encoded(opening_position(), *network, true);
     const std::vector<float> o_moved = encoded(opening_position(), *network, false);
 
@@ -68,7 +68,7 @@ struct PointCase {
 };
 
 TEST(EncodePosition, DescribesTheCheckersOnAPointInFourUnits) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     const PointCase cases[] = {{1, {1, 0, 0, 0}},
                                {2, {1, 1, 0, 0}},
                                {3, {1, 1, 1, 0}},
@@ -94,7 +94,7 @@ TEST(EncodePosition, DescribesTheCheckersOnAPointInFourUnits) {
 }
 
 TEST(EncodePosition, WritesTheBarsAndTheBorneOffCheckersAsPositiveValues) {
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     const Board board = board_with({{X_BAR, 2}, {O_BAR, -3}, {X_OFF, 7}, {O_OFF, -15}});
 
     const std::vector<float> units = encoded(board, *network, false);
@@ -107,7 +107,7 @@ TEST(EncodePosition, WritesTheBarsAndTheBorneOffCheckersAsPositiveValues) {
 
 TEST(EncodePosition, GivesOtherNetworksTheRawSignedSlots) {
     // Given a 30-input network: the raw encoding fills units 1..29 only
-    NetworkPtr network = make_zero_network(30, 0, 1);
+    NetworkOwner network = make_zero_network(30, 0, 1);
     const Board board =
         board_with({{O_BAR, -1}, {1, 3}, {12, -4}, {24, 2}, {X_BAR, 1}, {X_OFF, 9}, {O_OFF, -10}});
 
@@ -129,7 +129,7 @@ TEST(EncodePosition, GivesOtherNetworksTheRawSignedSlots) {
 
 TEST(EncodePosition, NeverWritesPastTheInputsOfASmallNetwork) {
     // Given a network with fewer inputs than the raw encoding has units
-    NetworkPtr network = make_zero_network(4, 0, 1);
+    NetworkOwner network = make_zero_network(4, 0, 1);
 
     const std::vector<float> units = encoded(board_with({{1, 15}, {24, -15}}), *network, true);
 
@@ -146,7 +146,7 @@ class EvaluateFinishedGame : public testing::TestWithParam<FinishedCase> {};
 
 TEST_P(EvaluateFinishedGame, ScoresTheResultWithoutTouchingTheNetwork) {
     // Given a network whose every activation is NaN
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     std::fill_n(network->input, GAME_INPUTS + 1, NOT_A_NUMBER);
     std::fill_n(network->output, GAME_OUTPUTS + 1, NOT_A_NUMBER);
 
@@ -179,7 +179,7 @@ TEST(EvaluatePosition, CombinesTheOutputsByTheirCount) {
                           {4, -0.0311900079f}};  // (3 - 4) + (1 - 2)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outputs);
-        NetworkPtr network = make_zero_network(GAME_INPUTS, 0, c.outputs);
+        NetworkOwner network = make_zero_network(GAME_INPUTS, 0, c.outputs);
         for (int r = 1; r <= c.outputs; ++r)
             layer1_weight(*network, r, 0) = biases[r - 1];
 
@@ -189,7 +189,7 @@ TEST(EvaluatePosition, CombinesTheOutputsByTheirCount) {
 
 TEST(EvaluatePosition, EncodesWhoMovedBeforeRunningTheNetwork) {
     // Given a network that looks only at unit 1 (side X moved)
-    NetworkPtr network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+    NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     for (int h = 1; h <= GAME_HIDDEN; ++h)
         layer1_weight(*network, h, 1) = 4.0f;
     network->layer2_weights[GAME_HIDDEN + 2] = 4.0f;  // hidden unit 1 into output 1

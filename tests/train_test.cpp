@@ -26,7 +26,7 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
     read_built_in_weights(weights);
     static train::Net net;
     train::weights_to_net(weights, net);
-    NetworkPtr network{network_from_weights(weights)};
+    NetworkOwner network{network_from_weights(weights)};
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
 
     int compared = 0, choices = 0;

@@ -26,10 +26,8 @@ TEST(TrainedWeights, AreTheValuesOfTheWeightFiles) {
 
 TEST(TrainedWeights, BeatTheReferenceEvaluatorClearly) {
     // Given the game's network with the trained weights on side X
-    const std::unique_ptr<Network, void (*)(Network*)> network(
-        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f), network_destroy);
+    const NetworkOwner network = create_game_network();
     ASSERT_NE(network, nullptr);
-    ASSERT_TRUE(network_load_trained(*network));
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
 
     // When it plays a fixed series of games against the reference evaluator

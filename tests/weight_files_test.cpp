@@ -72,8 +72,7 @@ TEST(NetworkFromWeights, PutsTheRowsFromRowOneOnAndClearsRowZero) {
     fill_pattern(weights);
 
     // When a network is made from them
-    const std::unique_ptr<Network, void (*)(Network*)> network(network_from_weights(weights),
-                                                               network_destroy);
+    const NetworkOwner network(network_from_weights(weights));
 
     // Then row 0 of each matrix is zero and the rows from 1 on hold the weights in order
     ASSERT_NE(network, nullptr);

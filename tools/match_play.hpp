@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
@@ -22,8 +23,9 @@ constexpr int MATCH_TURN_LIMIT = 10000;
 // Plays one game from the opening position, drawing the dice from the game's
 // generator. `choose(board, side, option_count, list)` picks one of the
 // option_count >= 1 Moves in `list` for `side` on `board` and returns a
-// pointer to it; turns without a legal Move pass. Returns game_result of the
-// final position (positive when side X won), or 0 after MATCH_TURN_LIMIT turns.
+// pointer to it; turns without a legal Move pass. A `choose` that takes two
+// more ints is also given the turn's dice. Returns game_result of the final
+// position (positive when side X won), or 0 after MATCH_TURN_LIMIT turns.
 template <typename Choose>
 int play_game(Choose&& choose, std::span<MoveValue> list) {
     int die1 = 0, die2 = 0;
@@ -36,8 +38,15 @@ int play_game(Choose&& choose, std::span<MoveValue> list) {
         roll_dice(die1, die2);
         const int count = generate_moves(board, die1, die2, side, list);
         if (count > 0) {
-            const MoveValue* move = choose(static_cast<const Board&>(board), side, count,
-                                           std::span<const MoveValue>(list));
+            const Board& position = board;
+            const std::span<const MoveValue> moves(list);
+            const MoveValue* move;
+            if constexpr (std::is_invocable_v<Choose, const Board&, int, int,
+                                              std::span<const MoveValue>, int, int>) {
+                move = choose(position, side, count, moves, die1, die2);
+            } else {
+                move = choose(position, side, count, moves);
+            }
             apply_move(board, move);
             const int result = game_result(board);
             if (result != 0) return result;

@@ -62,10 +62,7 @@ bool write_weight_files(const std::string& directory, const WeightSet& weights) 
 }
 
 void read_built_in_weights(WeightSet& weights) {
-    for (int i = 0; i < TRAINED_LAYER1_COUNT; ++i)
-        weights.layer1[i] = read_float_le(&trained_layer1_bytes[4 * i]);
-    for (int i = 0; i < TRAINED_LAYER2_COUNT; ++i)
-        weights.layer2[i] = read_float_le(&trained_layer2_bytes[4 * i]);
+    read_trained_weights(weights.layer1, weights.layer2);
 }
 
 Network* network_from_weights(const WeightSet& weights) {

@@ -21,12 +21,12 @@ namespace {
 
 // The game's network, made once for the whole run.
 Network* trained_network() {
-    static Network* network = [] {
-        Network* made = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
-        if (made == nullptr || !network_load_trained(*made)) std::abort();
+    static const NetworkOwner network = [] {
+        NetworkOwner made = create_game_network();
+        if (made == nullptr) std::abort();
         return made;
     }();
-    return network;
+    return network.get();
 }
 
 // The steps of a Move as one number that does not depend on their order.

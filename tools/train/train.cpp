@@ -37,6 +37,7 @@
 #include "tools/match_play.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
+#include "tools/train/kinds.hpp"
 #include "tools/train/net.hpp"
 #include "tools/train/options.hpp"
 #include "tools/weight_files.hpp"
@@ -177,8 +178,7 @@ void run_td(Trainer& trainer) {
 
 // ---- Stage 2: fitting to look-ahead targets --------------------------------
 
-// The kinds of decision, for sampling and for the progress lines.
-enum Kind { KIND_BACK_CHECKER, KIND_HIT, KIND_RACE, KIND_BEAR_OFF, KIND_OTHER, KIND_COUNT };
+// The kinds as the progress lines name them.
 constexpr const char* KIND_NAMES[KIND_COUNT] = {"home with a checker back", "hit choice", "race",
                                                 "bear-off", "other contact"};
 
@@ -189,31 +189,6 @@ struct Sample {
     std::uint8_t kind;
     Outputs target;
 };
-
-// The kind of the decision of side X (x_moves) or O from `board` among the
-// Moves of `moves`.
-Kind decision_kind(const Board& board, bool x_moves, int count, std::span<const MoveValue> moves) {
-    const int side = x_moves ? SIDE_X : SIDE_O;
-    const int phase = classify_position(board, side);
-    if (both_sides_home(board)) return KIND_BEAR_OFF;
-    if (phase == PHASE_RACE) return KIND_RACE;
-    if (phase == PHASE_BEAR_OFF) {
-        // The other side's checkers on its bar or in the mover's home board.
-        bool back = x_moves ? board[O_BAR] < 0 : board[X_BAR] > 0;
-        for (int p = 1; p <= 6; ++p)
-            back = back || (x_moves ? board[p] < 0 : board[25 - p] > 0);
-        if (back) return KIND_BACK_CHECKER;
-        if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
-    }
-    const int other_bar = x_moves ? O_BAR : X_BAR;
-    const std::size_t stride = move_list_stride(moves);
-    for (int k = 0; k < count; ++k) {
-        Board after = board;
-        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
-        if (after[other_bar] != board[other_bar]) return KIND_HIT;
-    }
-    return KIND_OTHER;
-}
 
 // Plays self-play games with the current network until `wanted` positions
 // are gathered: after each decision, the chosen position and the next best
@@ -234,8 +209,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 const MoveValue* chosen =
                     moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
                 if (count < 2 || game_result(choice.after) != 0) return chosen;
-                const Kind kind = decision_kind(board, x_moves, count, moves);
-                const bool keep = kind != KIND_OTHER && kind != KIND_BEAR_OFF
+                const DecisionKind kind = decision_kind(board, x_moves, count, moves);
+                const bool keep = kind != KIND_CONTACT && kind != KIND_BEAR_OFF
                                       ? true
                                       : random_uniform() < o.other_share;
                 if (!keep) return chosen;

@@ -32,13 +32,11 @@
 #include "tools/match_play.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
+#include "tools/train/kinds.hpp"
 #include "tools/weight_files.hpp"
 
 namespace train {
 namespace {
-
-enum Kind { KIND_BACK, KIND_HIT, KIND_RACE, KIND_BEAR_OFF, KIND_CONTACT, KIND_COUNT };
-constexpr const char* KIND_WORDS[KIND_COUNT] = {"back", "hit", "race", "bearoff", "contact"};
 
 struct Decision {
     Board board;
@@ -47,31 +45,6 @@ struct Decision {
     int die2;
     int kind;
 };
-
-// The kind of a decision: bearing off or moving at home while the other side
-// has a checker on the bar or in the mover's home board; a choice in which
-// some Move hits; a race (no contact); both sides home; any other contact.
-int decision_kind(const Board& board, bool x_moves, int count, std::span<const MoveValue> moves) {
-    if (both_sides_home(board)) return KIND_BEAR_OFF;
-    const int side = x_moves ? SIDE_X : SIDE_O;
-    const int phase = classify_position(board, side);
-    if (phase == PHASE_RACE) return KIND_RACE;
-    if (phase == PHASE_BEAR_OFF) {
-        bool back = x_moves ? board[O_BAR] < 0 : board[X_BAR] > 0;
-        for (int p = 1; p <= 6; ++p)
-            back = back || (x_moves ? board[p] < 0 : board[25 - p] > 0);
-        if (back) return KIND_BACK;
-        if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
-    }
-    const int other_bar = x_moves ? O_BAR : X_BAR;
-    const std::size_t stride = move_list_stride(moves);
-    for (int k = 0; k < count; ++k) {
-        Board after = board;
-        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
-        if (after[other_bar] != board[other_bar]) return KIND_HIT;
-    }
-    return KIND_CONTACT;
-}
 
 // The number of distinct positions the Moves of a list lead to.
 int distinct_positions(const Board& board, int count, std::span<const MoveValue> moves) {
@@ -94,28 +67,19 @@ int make_file(const std::string& path, long count, long seed) {
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     std::vector<Decision> decisions;
     seed_random_from(seed);
-    // The game's turn loop (as play_game), keeping the dice of each decision.
     while (static_cast<long>(decisions.size()) < count) {
-        int die1 = 0, die2 = 0;
-        do {
-            roll_dice(die1, die2);
-        } while (die1 == die2);
-        int side = die1 > die2 ? SIDE_X : SIDE_O;
-        Board board = opening_position();
-        for (int turn = 0; turn < MATCH_TURN_LIMIT && game_result(board) == 0; ++turn) {
-            roll_dice(die1, die2);
-            const int n = generate_moves(board, die1, die2, side, list);
-            if (n > 0) {
+        play_game(
+            [&](const Board& board, int side, int n, std::span<const MoveValue> moves, int die1,
+                int die2) {
                 const bool x_moves = side == SIDE_X;
-                if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, n, list) >= 2 &&
+                if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, n, moves) >= 2 &&
                     static_cast<long>(decisions.size()) < count) {
                     decisions.push_back(
-                        {board, x_moves, die1, die2, decision_kind(board, x_moves, n, list)});
+                        {board, x_moves, die1, die2, decision_kind(board, x_moves, n, moves)});
                 }
-                apply_move(board, choose_move(board, n, list, network, 0));
-            }
-            side = side == SIDE_X ? SIDE_O : SIDE_X;
-        }
+                return choose_move(board, n, moves, network, 0);
+            },
+            list);
     }
     network_destroy(network);
     std::ofstream out(path);

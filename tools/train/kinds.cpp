@@ -1,0 +1,33 @@
+#include "tools/train/kinds.hpp"
+
+#include "rules/board.hpp"
+#include "rules/movegen.hpp"
+#include "tools/train/bearoff.hpp"
+
+namespace train {
+
+DecisionKind decision_kind(const Board& board, bool x_moves, int count,
+                           std::span<const MoveValue> moves) {
+    if (both_sides_home(board)) return KIND_BEAR_OFF;
+    const int side = x_moves ? SIDE_X : SIDE_O;
+    const int phase = classify_position(board, side);
+    if (phase == PHASE_RACE) return KIND_RACE;
+    if (phase == PHASE_BEAR_OFF) {
+        // The other side's checkers on its bar or in the mover's home board.
+        bool back = x_moves ? board[O_BAR] < 0 : board[X_BAR] > 0;
+        for (int p = 1; p <= 6; ++p)
+            back = back || (x_moves ? board[p] < 0 : board[25 - p] > 0);
+        if (back) return KIND_BACK;
+        if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
+    }
+    const int other_bar = x_moves ? O_BAR : X_BAR;
+    const std::size_t stride = move_list_stride(moves);
+    for (int k = 0; k < count; ++k) {
+        Board after = board;
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+        if (after[other_bar] != board[other_bar]) return KIND_HIT;
+    }
+    return KIND_CONTACT;
+}
+
+}  // namespace train
