@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "ai/levels.hpp"
+#include "ai/network.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
+#include "tools/match_play.hpp"
 
 namespace {
 
@@ -35,9 +37,7 @@ struct Decision {
 // The game's network, built the way the game builds it.
 Network* game_network() {
     random_state = 1;
-    Network* network = network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f);
-    network_load_trained(*network);
-    return network;
+    return create_game_network().release();
 }
 
 constexpr int GAMES = 12;
@@ -52,19 +52,13 @@ const std::vector<Decision>& real_decisions() {
         std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
         for (int game = 0; game < GAMES; ++game) {
             seed_random_from(FIRST_SEED + game);
-            int die1 = 0, die2 = 0;
-            do {
-                roll_dice(die1, die2);
-            } while (die1 == die2);
-            int side = die1 > die2 ? SIDE_X : SIDE_O;
-            Board board = opening_position();
-            for (int turn = 0; turn < 1000 && game_result(board) == 0; ++turn) {
-                roll_dice(die1, die2);
-                const int count = generate_moves(board, die1, die2, side, list);
-                if (count > 1) found.push_back({board, die1, die2, side, count});
-                if (count > 0) apply_move(board, choose_move(board, count, list, network, 0));
-                side = side == SIDE_X ? SIDE_O : SIDE_X;
-            }
+            play_game(
+                [&](const Board& board, int side, int count, std::span<const MoveValue> moves,
+                    int die1, int die2) {
+                    if (count > 1) found.push_back({board, die1, die2, side, count});
+                    return choose_move(board, count, moves, network, 0);
+                },
+                list);
         }
         network_destroy(network);
         return found;
