@@ -17,6 +17,7 @@ void usage() {
                  "  stage 2:   --distill [--rounds N] [--first-round N] [--positions N]\n"
                  "             [--epochs N] [--plies 1|2] [--candidates N] [--other-share F]\n"
                  "             [--teacher DIR|builtin] [--absolute-weight F]\n"
+                 "             [--rollouts N] [--rollout-depth N]\n"
                  "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
                  "DIR/best/ (the weights that did best in the progress matches).\n");
 }
@@ -51,6 +52,8 @@ const OptionRow OPTION_ROWS[] = {
     {"--positions", &Options::positions},
     {"--epochs", &Options::epochs},
     {"--plies", &Options::plies},
+    {"--rollouts", &Options::rollouts},
+    {"--rollout-depth", &Options::rollout_depth},
     {"--candidates", &Options::candidates},
     {"--teacher", &Options::teacher},
     {"--absolute-weight", &Options::absolute_weight},
@@ -94,9 +97,9 @@ bool parse_options(int argc, char** argv, Options& options) {
     return o.games >= 0 && o.positions > 0 && o.rounds >= 0 && o.first_round >= 1 &&
            o.epochs >= 0 && o.check_games >= 0 && o.check_every > 0 && o.report_every > 0 &&
            o.lambda >= 0.0f && o.lambda <= 1.0f && o.alpha > 0.0f && o.alpha_end > 0.0f &&
-           o.plies >= 0 && o.plies <= MAX_LOOKAHEAD_PLIES && o.candidates >= 1 &&
-           o.other_share >= 0.0f && o.other_share <= 1.0f && o.absolute_weight >= 0.0f &&
-           o.absolute_weight <= 1.0f;
+           o.plies >= 0 && o.plies <= MAX_LOOKAHEAD_PLIES && o.candidates >= 1 && o.rollouts >= 0 &&
+           o.rollout_depth >= 0 && o.other_share >= 0.0f && o.other_share <= 1.0f &&
+           o.absolute_weight >= 0.0f && o.absolute_weight <= 1.0f;
 }
 
 }  // namespace train

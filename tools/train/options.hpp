@@ -25,10 +25,12 @@ struct Options {
     int first_round = 1;      // numbering (and seeding) of the first round, to resume a run
     long positions = 100000;  // labelled positions per round
     int epochs = 3;
-    int plies = 2;        // depth of the look-ahead targets
-    std::string teacher;  // fixed network of the labels (builtin or a directory); empty:
-                          // each round's starting network
-    int candidates = 2;   // best candidates of a decision labelled (the chosen one first)
+    int plies = 2;          // depth of the look-ahead targets
+    int rollouts = 0;       // games of a truncated rollout per target; 0: look-ahead targets
+    int rollout_depth = 9;  // moves played in each of those games
+    std::string teacher;    // fixed network of the labels (builtin or a directory); empty:
+                            // each round's starting network
+    int candidates = 2;     // best candidates of a decision labelled (the chosen one first)
     float other_share = 0.25f;
     // Below 1, the error that a decision's candidates share counts only this
     // much: the fit goes to the differences between them, which decide the choice.

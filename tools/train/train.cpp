@@ -13,9 +13,10 @@
 // kinds it misjudges most taken more often (bearing off or moving at home
 // while the other side still has a checker back or on the bar, choices with a
 // hit, races with checkers still outside home); each is labelled by the game's
-// look-ahead (ai/lookahead) with the round's starting network at the leaves,
-// races with both sides home exactly by the bear-off table; then the network
-// is trained towards the labels for a few epochs.
+// look-ahead (ai/lookahead) or by a truncated rollout (rollout.hpp), with the
+// round's starting network or a fixed teacher at the leaves, races with both
+// sides home exactly by the bear-off table; then the network is trained
+// towards the labels for a few epochs.
 //
 // Every so many games (stage 1) or after each round (stage 2) a progress
 // match against the reference evaluator, through the game's own chooser and
@@ -40,6 +41,7 @@
 #include "tools/train/kinds.hpp"
 #include "tools/train/net.hpp"
 #include "tools/train/options.hpp"
+#include "tools/train/rollout.hpp"
 #include "tools/weight_files.hpp"
 
 namespace train {
@@ -290,24 +292,37 @@ bool run_distill(Trainer& trainer) {
         long counts[KIND_COUNT] = {};
         for (const Sample& s : samples)
             ++counts[s.kind];
+        const RolloutSettings rollout{o.rollouts, o.rollout_depth};
+        std::uint64_t decision =
+            (static_cast<std::uint64_t>(o.seed) << 40) ^ (static_cast<std::uint64_t>(round) << 28);
         for (std::size_t i = first_new; i < samples.size(); ++i) {
             Sample& s = samples[i];
+            // The candidates of one decision are rolled out with the same dice.
+            if (s.first) ++decision;
             if (both_sides_home(s.board)) {
                 s.target = bear_off_outputs(table, s.board, s.x_moved);
                 continue;
             }
             const float value =
-                lookahead_value(s.board, s.x_moved, o.plies, evaluator, *scratch, settings);
+                o.rollouts > 0
+                    ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision, trainer.list)
+                    : lookahead_value(s.board, s.x_moved, o.plies, evaluator, *scratch, settings);
             const Outputs now = evaluate(frozen, s.board, s.x_moved);
             const float sum = now.x + now.o;
             s.target = {std::clamp(0.5f * (sum + value), 0.0f, 1.0f),
                         std::clamp(0.5f * (sum - value), 0.0f, 1.0f)};
         }
         const double label_seconds = seconds_since(phase_start);
+        char label_kind[48];
+        if (o.rollouts > 0)
+            std::snprintf(label_kind, sizeof label_kind, "rollout (%d games, %d moves)", o.rollouts,
+                          o.rollout_depth);
+        else
+            std::snprintf(label_kind, sizeof label_kind, "%d-ply", o.plies);
         std::printf(
-            "round %d: %zu new positions from %ld games in %.0f s; %d-ply labels in %.0f s "
+            "round %d: %zu new positions from %ld games in %.0f s; %s labels in %.0f s "
             "(%.0f positions/s); alpha %.4f; %zu positions in all, kinds:",
-            round, samples.size() - first_new, games, gather_seconds, o.plies, label_seconds,
+            round, samples.size() - first_new, games, gather_seconds, label_kind, label_seconds,
             static_cast<double>(samples.size() - first_new) / label_seconds, alpha, samples.size());
         for (int k = 0; k < KIND_COUNT; ++k)
             std::printf(" %s %ld%s", KIND_NAMES[k], counts[k], k + 1 < KIND_COUNT ? "," : "\n");
