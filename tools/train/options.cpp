@@ -16,8 +16,8 @@ void usage() {
                  "  stage 1:   [--games N] [--lambda L] [--init-scale S] [--report-every N]\n"
                  "  stage 2:   --distill [--rounds N] [--first-round N] [--positions N]\n"
                  "             [--epochs N] [--plies 1|2] [--candidates N] [--other-share F]\n"
-                 "             [--teacher DIR|builtin] [--absolute-weight F]\n"
-                 "             [--rollouts N] [--rollout-depth N]\n"
+                 "             [--teacher DIR|builtin[,...]] [--absolute-weight F]\n"
+                 "             [--rollouts N] [--rollout-depth N] [--race-rollouts N]\n"
                  "Writes DIR/hidden.f32 and DIR/output.f32 (the latest weights) and\n"
                  "DIR/best/ (the weights that did best in the progress matches).\n");
 }
@@ -54,6 +54,7 @@ const OptionRow OPTION_ROWS[] = {
     {"--plies", &Options::plies},
     {"--rollouts", &Options::rollouts},
     {"--rollout-depth", &Options::rollout_depth},
+    {"--race-rollouts", &Options::race_rollouts},
     {"--candidates", &Options::candidates},
     {"--teacher", &Options::teacher},
     {"--absolute-weight", &Options::absolute_weight},

@@ -28,8 +28,9 @@ struct Options {
     int plies = 2;          // depth of the look-ahead targets
     int rollouts = 0;       // games of a truncated rollout per target; 0: look-ahead targets
     int rollout_depth = 9;  // moves played in each of those games
-    std::string teacher;    // fixed network of the labels (builtin or a directory); empty:
-                            // each round's starting network
+    int race_rollouts = 0;  // games of a rollout to the end for races (no contact); 0: as others
+    std::string teacher;    // fixed network of the labels (builtin or a directory), or several
+                            // separated by commas, averaged; empty: each round's starting network
     int candidates = 2;     // best candidates of a decision labelled (the chosen one first)
     float other_share = 0.25f;
     // Below 1, the error that a decision's candidates share counts only this

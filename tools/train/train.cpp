@@ -258,14 +258,20 @@ bool run_distill(Trainer& trainer) {
     std::vector<Sample> samples;
     samples.reserve(static_cast<std::size_t>(o.positions) * (o.teacher.empty() ? 1 : o.rounds) +
                     64);
-    static Net teacher;
-    if (!o.teacher.empty()) {
+    // The teacher: one network, or several (comma-separated) whose outputs
+    // are averaged.
+    static std::vector<Net> teachers;
+    for (std::size_t begin = 0; begin < o.teacher.size();) {
+        std::size_t end = o.teacher.find(',', begin);
+        if (end == std::string::npos) end = o.teacher.size();
+        const std::string name = o.teacher.substr(begin, end - begin);
         static WeightSet weights;
-        if (o.teacher == "builtin")
+        if (name == "builtin")
             read_built_in_weights(weights);
-        else if (!read_weight_files(o.teacher, weights))
+        else if (!read_weight_files(name, weights))
             return false;
-        weights_to_net(weights, teacher);
+        weights_to_net(weights, teachers.emplace_back());
+        begin = end + 1;
     }
     check(trainer, "before fitting");
     const int last_round = o.first_round + o.rounds - 1;
@@ -286,13 +292,17 @@ bool run_distill(Trainer& trainer) {
         // Labels from the teacher, or else from the round's starting network,
         // which stays fixed through the round.
         static Net frozen;
-        frozen = trainer.options.teacher.empty() ? trainer.net : teacher;
-        NetEvaluator evaluator{frozen, &table};
+        frozen = teachers.empty() ? trainer.net : teachers[0];
+        const std::span<const Net> others = teachers.size() > 1
+                                                ? std::span<const Net>(teachers).subspan(1)
+                                                : std::span<const Net>();
+        NetEvaluator evaluator{frozen, &table, others};
         phase_start = Clock::now();
         long counts[KIND_COUNT] = {};
         for (const Sample& s : samples)
             ++counts[s.kind];
         const RolloutSettings rollout{o.rollouts, o.rollout_depth};
+        const RolloutSettings race_rollout{o.race_rollouts, MATCH_TURN_LIMIT};
         std::uint64_t decision =
             (static_cast<std::uint64_t>(o.seed) << 40) ^ (static_cast<std::uint64_t>(round) << 28);
         for (std::size_t i = first_new; i < samples.size(); ++i) {
@@ -303,11 +313,16 @@ bool run_distill(Trainer& trainer) {
                 s.target = bear_off_outputs(table, s.board, s.x_moved);
                 continue;
             }
+            // A race can be played out to the end cheaply: a few dozen moves,
+            // the last ones settled by the bear-off table.
+            const bool race_to_end = o.race_rollouts > 0 && !sides_in_contact(s.board);
             const float value =
-                o.rollouts > 0
+                race_to_end ? rollout_value(evaluator, s.board, s.x_moved, race_rollout, decision,
+                                            trainer.list)
+                : o.rollouts > 0
                     ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision, trainer.list)
                     : lookahead_value(s.board, s.x_moved, o.plies, evaluator, *scratch, settings);
-            const Outputs now = evaluate(frozen, s.board, s.x_moved);
+            const Outputs now = evaluator.outputs(s.board, s.x_moved);
             const float sum = now.x + now.o;
             s.target = {std::clamp(0.5f * (sum + value), 0.0f, 1.0f),
                         std::clamp(0.5f * (sum - value), 0.0f, 1.0f)};
