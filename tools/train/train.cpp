@@ -172,6 +172,9 @@ void run_td(Trainer& trainer) {
         if (game % o.check_every == 0 || game == o.games) {
             char label[64];
             std::snprintf(label, sizeof label, "after %ld games", game);
+            // Every check's weights are kept: the strongest of a run is often
+            // not its last.
+            save(trainer.net, o.out + "/games-" + std::to_string(game));
             check(trainer, label);
             report_start = Clock::now();
         }
