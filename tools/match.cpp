@@ -41,9 +41,7 @@ void usage() {
 Network* make_player(const std::string& name, bool& ok) {
     static WeightSet weights;
     if (name == "reference") return nullptr;
-    if (name == "builtin") {
-        read_built_in_weights(weights);
-    } else if (!read_weight_files(name, weights)) {
+    if (!read_named_weights(name, weights)) {
         ok = false;
         return nullptr;
     }

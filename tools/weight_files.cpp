@@ -65,6 +65,14 @@ void read_built_in_weights(WeightSet& weights) {
     read_trained_weights(weights.layer1, weights.layer2);
 }
 
+bool read_named_weights(const std::string& name, WeightSet& weights) {
+    if (name == "builtin") {
+        read_built_in_weights(weights);
+        return true;
+    }
+    return read_weight_files(name, weights);
+}
+
 Network* network_from_weights(const WeightSet& weights) {
     Network* network = network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     if (network == nullptr) return nullptr;

@@ -27,6 +27,10 @@ bool write_weight_files(const std::string& directory, const WeightSet& weights);
 // The built-in weights of the game, as embedded in the program.
 void read_built_in_weights(WeightSet& weights);
 
+// The weights a tool's command line names: "builtin" for the built-in ones,
+// otherwise a directory as read_weight_files reads it (false as it fails).
+bool read_named_weights(const std::string& name, WeightSet& weights);
+
 // A new 198-45-2 network holding `weights` (rows 0 zero), prepared for the
 // fast path (network_prepare), owned by the caller.
 Network* network_from_weights(const WeightSet& weights);

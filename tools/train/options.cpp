@@ -99,8 +99,8 @@ bool parse_options(int argc, char** argv, Options& options) {
            o.epochs >= 0 && o.check_games >= 0 && o.check_every > 0 && o.report_every > 0 &&
            o.lambda >= 0.0f && o.lambda <= 1.0f && o.alpha > 0.0f && o.alpha_end > 0.0f &&
            o.plies >= 0 && o.plies <= MAX_LOOKAHEAD_PLIES && o.candidates >= 1 && o.rollouts >= 0 &&
-           o.rollout_depth >= 0 && o.other_share >= 0.0f && o.other_share <= 1.0f &&
-           o.absolute_weight >= 0.0f && o.absolute_weight <= 1.0f;
+           o.rollout_depth >= 0 && o.race_rollouts >= 0 && o.other_share >= 0.0f &&
+           o.other_share <= 1.0f && o.absolute_weight >= 0.0f && o.absolute_weight <= 1.0f;
 }
 
 }  // namespace train

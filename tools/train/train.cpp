@@ -269,10 +269,7 @@ bool run_distill(Trainer& trainer) {
         if (end == std::string::npos) end = o.teacher.size();
         const std::string name = o.teacher.substr(begin, end - begin);
         static WeightSet weights;
-        if (name == "builtin")
-            read_built_in_weights(weights);
-        else if (!read_weight_files(name, weights))
-            return false;
+        if (!read_named_weights(name, weights)) return false;
         weights_to_net(weights, teachers.emplace_back());
         begin = end + 1;
     }
@@ -431,10 +428,7 @@ int main(int argc, char** argv) {
         randomise(trainer.net, o.init_scale);
     } else {
         static WeightSet weights;
-        if (o.resume == "builtin")
-            read_built_in_weights(weights);
-        else if (!read_weight_files(o.resume, weights))
-            return 1;
+        if (!read_named_weights(o.resume, weights)) return 1;
         weights_to_net(weights, trainer.net);
     }
     std::printf("train:");

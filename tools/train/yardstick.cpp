@@ -135,14 +135,6 @@ struct Player {
     long best_taken = 0;
 };
 
-bool read_weights(const std::string& name, WeightSet& weights) {
-    if (name == "builtin") {
-        read_built_in_weights(weights);
-        return true;
-    }
-    return read_weight_files(name, weights);
-}
-
 }  // namespace
 }  // namespace train
 
@@ -182,7 +174,7 @@ int main(int argc, char** argv) {
     std::vector<Decision> decisions;
     if (!read_file(file, decisions)) return 1;
     static WeightSet weights;
-    if (!read_weights(judge_name, weights)) return 1;
+    if (!read_named_weights(judge_name, weights)) return 1;
     static Net judge_net;
     weights_to_net(weights, judge_net);
     static BearOffTable table;
@@ -192,7 +184,7 @@ int main(int argc, char** argv) {
     for (const std::string& name : names) {
         Network* network = nullptr;
         if (name != "reference") {
-            if (!read_weights(name, weights)) return 1;
+            if (!read_named_weights(name, weights)) return 1;
             network = network_from_weights(weights);
         }
         players.push_back({name, network});
