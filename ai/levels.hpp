@@ -3,8 +3,6 @@
 // network at the leaves (ai/lookahead).
 #pragma once
 
-#include <span>
-
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "rules/types.hpp"
@@ -22,10 +20,9 @@ constexpr LookaheadSettings LEVEL_SETTINGS[HIGHEST_LEVEL + 1] = {
     {.top = {5, 0.06f}, .inner = {2, 0.03f}, .bear_off_penalty = true},
 };
 
-// Side X's Move at `level` among the `count` >= 1 Moves of `moves` from
+// The computer's Move at `level` among the Moves of `moves` (count >= 1) from
 // `board`, with the game's network: level 0 is choose_move exactly (the same
 // Move, no random draw); levels 1 and 2 are lookahead_choose with the level's
 // settings, using `scratch`. The result points into `moves`.
-const MoveValue* choose_move_at_level(const Board& board, int count,
-                                      std::span<const MoveValue> moves, Network& network, int level,
-                                      LookaheadScratch& scratch);
+const MoveValue* choose_move_at_level(const Board& board, const MoveList& moves, Network& network,
+                                      int level, LookaheadScratch& scratch);

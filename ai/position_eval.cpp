@@ -58,9 +58,9 @@ float fifteenths(int count) {
 
 // Writes the raw units 1..min(29, input_count): a network with fewer inputs
 // receives as many of them as it has.
-void encode_raw_inputs(const Board& board, float* input, int input_count, bool x_moved) {
+void encode_raw_inputs(const Board& board, float* input, int input_count, Side moved) {
     float units[RAW_UNITS + 1];
-    units[RAW_UNIT_MOVER] = x_moved ? 1.0f : -1.0f;
+    units[RAW_UNIT_MOVER] = moved == SIDE_X ? 1.0f : -1.0f;
     for (int slot = O_BAR; slot <= X_BAR; ++slot) {
         units[RAW_UNIT_FIRST_SLOT + slot] = static_cast<float>(board[slot]);
     }
@@ -94,7 +94,7 @@ constexpr std::array<PointUnitNumbers, LAST_POINT + 1> POINT_UNIT_NUMBERS = [] {
 // four units of its side and keeps as many as are non-zero: no branch on the
 // count, which varies from position to position; the list's spare room takes
 // the writes that are not kept.
-void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
+void encode_fast_inputs(const Board& board, Side moved, FastInputs& inputs) {
     int n = 0;
     const auto add = [&](int unit, float value) {
         inputs.unit[n] = static_cast<std::uint16_t>(unit);
@@ -102,7 +102,7 @@ void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
         ++n;
     };
     add(0, 1.0f);
-    add(x_moved ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f);
+    add(moved == SIDE_X ? UNIT_X_MOVED : UNIT_O_MOVED, 1.0f);
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         const int count = board[p];
         const int checkers = count >= 0 ? count : -count;
@@ -117,11 +117,6 @@ void encode_fast_inputs(const Board& board, bool x_moved, FastInputs& inputs) {
     if (board[X_OFF] != 0) add(UNIT_X_OFF, fifteenths(board[X_OFF]));
     if (board[O_OFF] != 0) add(UNIT_O_OFF, fifteenths(-board[O_OFF]));
     inputs.count = n;
-}
-
-// The score of a finished game with result `result` (+-1, +-2).
-float finished_game_score(int result) {
-    return static_cast<float>(result * 10 * static_cast<double>(FINISHED_GAME_SCALE));
 }
 
 // The score from two outputs: output 1 - output 2 in double, rounded to float32.
@@ -141,6 +136,10 @@ float score_outputs(const Network& network) {
 }
 
 }  // namespace
+
+float finished_game_score(int result) {
+    return static_cast<float>(result * 10 * static_cast<double>(FINISHED_GAME_SCALE));
+}
 
 int encode_slot(const Board& board, int slot, InputUnit* units) {
     const int count = board[slot];
@@ -170,9 +169,9 @@ int encode_slot(const Board& board, int slot, InputUnit* units) {
     return 1;
 }
 
-void encode_inputs(const Board& board, bool x_moved, float* input) {
+void encode_inputs(const Board& board, Side moved, float* input) {
     std::fill(input + 1, input + GAME_INPUTS + 1, 0.0f);
-    input[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED] = 1.0f;
+    input[moved == SIDE_X ? UNIT_X_MOVED : UNIT_O_MOVED] = 1.0f;
     InputUnit units[MAX_SLOT_UNITS];
     for (int slot = O_BAR; slot <= O_OFF; ++slot) {
         const int count = encode_slot(board, slot, units);
@@ -181,34 +180,34 @@ void encode_inputs(const Board& board, bool x_moved, float* input) {
     }
 }
 
-void encode_position(const Board& board, Network& network, bool x_moved) {
+void encode_position(const Board& board, Network& network, Side moved) {
     if (network.input_count == GAME_INPUTS) {
-        encode_inputs(board, x_moved, network.input);
+        encode_inputs(board, moved, network.input);
     } else {
-        encode_raw_inputs(board, network.input, network.input_count, x_moved);
+        encode_raw_inputs(board, network.input, network.input_count, moved);
     }
 }
 
-float evaluate_position(const Board& board, Network& network, bool x_moved) {
+float evaluate_position(const Board& board, Network& network, Side moved) {
     const int result = game_result(board);
     if (result != 0) return finished_game_score(result);
     if (network.fast != nullptr) {
         FastInputs inputs;
-        encode_fast_inputs(board, x_moved, inputs);
+        encode_fast_inputs(board, moved, inputs);
         float outputs[GAME_OUTPUTS];
         selected_fast_kernel().forward(*network.fast, &inputs, 1, nullptr, outputs);
         return output_difference(outputs[0], outputs[1]);
     }
-    encode_position(board, network, x_moved);
+    encode_position(board, network, moved);
     network_forward(network);
     return score_outputs(network);
 }
 
-void evaluate_positions(const Board* boards, int count, Network& network, bool x_moved,
+void evaluate_positions(const Board* boards, int count, Network& network, Side moved,
                         float* scores) {
     if (network.fast == nullptr) {
         for (int k = 0; k < count; ++k)
-            scores[k] = evaluate_position(boards[k], network, x_moved);
+            scores[k] = evaluate_position(boards[k], network, moved);
         return;
     }
     const FastKernel& kernel = selected_fast_kernel();
@@ -223,7 +222,7 @@ void evaluate_positions(const Board* boards, int count, Network& network, bool x
             if (result != 0) {
                 scores[k] = finished_game_score(result);
             } else {
-                encode_fast_inputs(boards[k], x_moved, inputs[unfinished]);
+                encode_fast_inputs(boards[k], moved, inputs[unfinished]);
                 position_of[unfinished++] = k;
             }
         }
@@ -235,10 +234,10 @@ void evaluate_positions(const Board* boards, int count, Network& network, bool x
     }
 }
 
-float evaluate_position_plain(const Board& board, Network& network, bool x_moved) {
+float evaluate_position_plain(const Board& board, Network& network, Side moved) {
     const int result = game_result(board);
     if (result != 0) return finished_game_score(result);
-    encode_position(board, network, x_moved);
+    encode_position(board, network, moved);
     network_forward_plain(network);
     return score_outputs(network);
 }

@@ -33,25 +33,49 @@ int encode_slot(const Board& board, int slot, InputUnit* units);
 
 // Writes the 198-unit encoding of `board` into input[1..198]; input[0] is
 // left alone. This is the one encoding of the game's network.
-void encode_inputs(const Board& board, bool x_moved, float* input);
+void encode_inputs(const Board& board, Side moved, float* input);
 
 // Writes the network's input units for `board`: the 198-unit encoding when the
-// network has 198 inputs, the raw 29-unit encoding otherwise. `x_moved` tells
-// whether side X made the move that led to the position.
-void encode_position(const Board& board, Network& network, bool x_moved);
+// network has 198 inputs, the raw 29-unit encoding otherwise. `moved` is the
+// side whose Move led to the position.
+void encode_position(const Board& board, Network& network, Side moved);
+
+// The value of a finished game with game_result `result` on the network's
+// scale, each output estimating a side's points / 2: +-0.5 for a single win,
+// +-1.0 for a double win, seen from side X.
+constexpr float finished_value(int result) {
+    return 0.5f * static_cast<float>(result);
+}
+
+// The chooser's score of a finished game: +-9 / +-18 for a single / double win
+// of side X, above every score the network gives an unfinished game.
+float finished_game_score(int result);
 
 // The score of `board` for side X: +-9 / +-18 for a finished single / double
 // win, otherwise output 1 - output 2 of the network. A prepared network
 // (network_prepare) takes the fast path, which leaves the network's activation
 // vectors as they were; the score's bits are the same either way.
-float evaluate_position(const Board& board, Network& network, bool x_moved);
+float evaluate_position(const Board& board, Network& network, Side moved);
 
-// scores[k] = evaluate_position(boards[k], network, x_moved) for k < count, bit
+// scores[k] = evaluate_position(boards[k], network, moved) for k < count, bit
 // for bit; with a prepared network up to 16 positions share each pass of the
 // output layer. Allocates nothing.
-void evaluate_positions(const Board* boards, int count, Network& network, bool x_moved,
+void evaluate_positions(const Board* boards, int count, Network& network, Side moved,
                         float* scores);
 
 // evaluate_position by the definition (encode_position, then
 // network_forward_plain): the reference of every faster path.
-float evaluate_position_plain(const Board& board, Network& network, bool x_moved);
+float evaluate_position_plain(const Board& board, Network& network, Side moved);
+
+// The game's evaluator for the look-ahead (ai/lookahead): the network with the
+// game's exact arithmetic, a batch scored side by side on a prepared network.
+struct NetworkEvaluator {
+    Network& network;
+
+    float position(const Board& board, Side moved) {
+        return evaluate_position(board, network, moved);
+    }
+    void positions(const Board* boards, int count, Side moved, float* values) {
+        evaluate_positions(boards, count, network, moved, values);
+    }
+};

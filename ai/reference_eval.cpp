@@ -41,9 +41,9 @@ float score_from_x(const Board& board) {
 
 float reference_inputs[REFERENCE_INPUTS];
 
-float reference_evaluate(const Board& board, bool x_moved) {
+float reference_evaluate(const Board& board, Side moved) {
     // After a move of side O, side O takes side X's place.
-    return x_moved ? score_from_x(board) : -score_from_x(mirror_board(board));
+    return moved == SIDE_X ? score_from_x(board) : -score_from_x(mirror_board(board));
 }
 
 float reference_score(int phase, const std::int32_t position[28]) {

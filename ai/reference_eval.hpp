@@ -76,9 +76,9 @@ inline constexpr float RACE_WEIGHTS[REFERENCE_INPUTS] = {
 // The input units of the latest reference_score call.
 extern float reference_inputs[REFERENCE_INPUTS];
 
-// Scores `board` after a move of side X (x_moved) or of side O (mirrored,
-// scored and negated). 99999 when the mover has borne off everything.
-float reference_evaluate(const Board& board, bool x_moved);
+// Scores `board` after a move of side `moved`: as it stands for side X, and
+// for side O mirrored, scored and negated. 99999 when the mover has borne off everything.
+float reference_evaluate(const Board& board, Side moved);
 
 // Scores a working position seen from side X (28 slots as on a Board) in the
 // given phase: PHASE_CONTACT takes the contact weights, any other the race weights.

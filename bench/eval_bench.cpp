@@ -52,9 +52,9 @@ Network* network_for(benchmark::State& state, int path) {
     return network;
 }
 
-float evaluate_by(int path, const Board& board, Network& network, bool x_moved) {
-    return path == PATH_PLAIN ? evaluate_position_plain(board, network, x_moved)
-                              : evaluate_position(board, network, x_moved);
+float evaluate_by(int path, const Board& board, Network& network, Side moved) {
+    return path == PATH_PLAIN ? evaluate_position_plain(board, network, moved)
+                              : evaluate_position(board, network, moved);
 }
 
 // The opening position after X has played 13/7 and O has answered 1/5.
@@ -62,8 +62,8 @@ Board middle_game() {
     Board board = opening_position();
     const MoveValue x_move[] = {13, 7, MOVE_END};
     const MoveValue o_move[] = {1, 5, MOVE_END};
-    apply_move(board, x_move);
-    apply_move(board, o_move);
+    apply_move(board, x_move, SIDE_X);
+    apply_move(board, o_move, SIDE_O);
     return board;
 }
 
@@ -72,7 +72,7 @@ void BM_EvaluatePosition(benchmark::State& state, int path) {
     if (network == nullptr) return;
     const Board board = middle_game();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluate_by(path, board, *network, true));
+        benchmark::DoNotOptimize(evaluate_by(path, board, *network, SIDE_X));
     }
     state.SetItemsProcessed(state.iterations());
     network_destroy(network);
@@ -86,7 +86,7 @@ void BM_EvaluateVariedPositions(benchmark::State& state, int path) {
     const std::vector<Board> boards = random_reachable_positions(4096, 11);
     std::size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluate_by(path, boards[k], *network, (k & 1) != 0));
+        benchmark::DoNotOptimize(evaluate_by(path, boards[k], *network, (k & 1) != 0 ? SIDE_X : SIDE_O));
         k = (k + 1) % boards.size();
     }
     state.SetItemsProcessed(state.iterations());
@@ -102,7 +102,7 @@ void BM_EvaluatePositionBatches(benchmark::State& state, int path) {
     float scores[BATCH];
     std::size_t k = 0;
     for (auto _ : state) {
-        evaluate_positions(&boards[k], BATCH, *network, true, scores);
+        evaluate_positions(&boards[k], BATCH, *network, SIDE_X, scores);
         benchmark::DoNotOptimize(scores);
         k = (k + BATCH) % boards.size();
     }
@@ -137,7 +137,7 @@ void BM_Sigmoid48(benchmark::State& state, int path) {
 void BM_ReferenceEvaluate(benchmark::State& state) {
     const Board board = middle_game();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reference_evaluate(board, true));
+        benchmark::DoNotOptimize(reference_evaluate(board, SIDE_X));
     }
     state.SetItemsProcessed(state.iterations());
 }

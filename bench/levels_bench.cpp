@@ -30,7 +30,7 @@ struct Decision {
     Board board;
     int die1;
     int die2;
-    int side;
+    Side side;
     int count;  // the number of candidate Moves
 };
 
@@ -49,16 +49,16 @@ const std::vector<Decision>& real_decisions() {
     static std::vector<Decision> decisions = [] {
         std::vector<Decision> found;
         Network* network = game_network();
-        std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+        auto list = std::make_unique<MoveList>();
         for (int game = 0; game < GAMES; ++game) {
             seed_random_from(FIRST_SEED + game);
             play_game(
-                [&](const Board& board, int side, int count, std::span<const MoveValue> moves,
-                    int die1, int die2) {
-                    if (count > 1) found.push_back({board, die1, die2, side, count});
-                    return choose_move(board, count, moves, network, 0);
+                [&](const Board& board, const MoveList& moves, int die1, int die2) {
+                    if (moves.count > 1)
+                        found.push_back({board, die1, die2, moves.mover, moves.count});
+                    return choose_move(board, moves.count, moves.values, network, 0);
                 },
-                list);
+                *list);
         }
         network_destroy(network);
         return found;
@@ -89,17 +89,17 @@ void time_decisions(benchmark::State& state, const std::vector<Decision>& decisi
     const int level = static_cast<int>(state.range(0));
     Network* network = game_network();
     auto scratch = std::make_unique<LookaheadScratch>();
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
     std::vector<double> times;
     int at_max_moves = 0;
     double slowest = -1.0;
     for (auto _ : state) {
         times.clear();
         for (const Decision& d : decisions) {
-            const int count = generate_moves(d.board, d.die1, d.die2, d.side, list);
+            const int count = generate_moves(d.board, d.die1, d.die2, d.side, *list);
             const double start = thread_seconds();
             benchmark::DoNotOptimize(
-                choose_move_at_level(d.board, count, list, *network, level, *scratch));
+                choose_move_at_level(d.board, *list, *network, level, *scratch));
             const double seconds = thread_seconds() - start;
             times.push_back(seconds);
             if (seconds > slowest) {

@@ -20,7 +20,7 @@ long generate_over_set(const std::vector<Board>& positions) {
     static MoveValue list[MOVE_LIST_CAPACITY];
     long total = 0;
     for (const Board& board : positions) {
-        for (int side : {SIDE_X, SIDE_O}) {
+        for (Side side : {SIDE_X, SIDE_O}) {
             for (int die1 = 1; die1 <= HIGHEST_DIE; ++die1) {
                 for (int die2 = 1; die2 <= die1; ++die2) {
                     total += generate_moves(board, die1, die2, side, list);

@@ -1,5 +1,6 @@
 #include "console/coach.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ai/levels.hpp"
@@ -20,11 +21,6 @@ LookaheadPruning coach_pruning(int plies) {
     return {keep > COACH_LISTED ? keep : COACH_LISTED, NO_MARGIN};
 }
 
-// An equity on the network's scale (side X's points / 2) as points for side O.
-double player_points(float value) {
-    return -2.0 * static_cast<double>(value);
-}
-
 // "+0.123": an equity in points, always with its sign.
 void print_points(std::ostream& out, double points) {
     char text[32];
@@ -32,39 +28,14 @@ void print_points(std::ostream& out, double points) {
     out << text;
 }
 
-// The board after `move`.
-Board played_on(const Board& board, const MoveValue* move) {
-    Board after = board;
-    apply_move(after, move);
-    return after;
-}
+// The coach's look-ahead with the game's network.
+struct CoachLookahead {
+    NetworkEvaluator evaluator;
+    Lookahead<NetworkEvaluator> lookahead;
 
-// Whether two positions at least can be reached among the `count` Moves.
-bool has_real_choice(const Board& board, int count, std::span<const MoveValue> moves,
-                     std::size_t stride) {
-    const Board first = played_on(board, moves.data());
-    for (int k = 1; k < count; ++k) {
-        if (played_on(board, moves.data() + static_cast<std::size_t>(k) * stride) != first) {
-            return true;
-        }
-    }
-    return false;
-}
-
-// The value at the coach's depth of the position `after` reached by a move of
-// `x_moved`'s side: the ranked value of the candidate that reaches it, or a
-// search of its own when it was not ranked.
-float value_of(const Coach& coach, Network& network, LookaheadScratch& scratch, const Board& before,
-               std::span<const MoveValue> moves, std::size_t stride, const LookaheadChoice* ranked,
-               int ranked_count, const Board& after, bool x_moved) {
-    for (int j = 0; j < ranked_count; ++j) {
-        const MoveValue* move = moves.data() + static_cast<std::size_t>(ranked[j].index) * stride;
-        if (played_on(before, move) == after) return ranked[j].value;
-    }
-    NetworkEvaluator evaluator{network};
-    return lookahead_value(after, x_moved, coach.plies, evaluator, scratch,
-                           LEVEL_SETTINGS[coach.plies]);
-}
+    CoachLookahead(const Coach& coach, Network& network, LookaheadScratch& scratch)
+        : evaluator{network}, lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
+};
 
 // Lists side O's Moves for the roll that a word names and ranks them, unless
 // that was done for this position and roll already.
@@ -75,27 +46,22 @@ void analyse_roll(Coach& coach, Network& network, LookaheadScratch& scratch, con
     coach.board = board;
     coach.die1 = die1;
     coach.die2 = die2;
-    const int generated = generate_moves(board, die1, die2, SIDE_O, coach.moves);
-    const std::size_t stride = static_cast<std::size_t>(move_list_stride(coach.moves));
+    MoveList& moves = coach.moves;
+    const int generated = generate_moves(board, die1, die2, SIDE_O, moves);
     // Keep, in list order, the Moves the player can type.
-    coach.count = 0;
+    moves.count = 0;
     for (int k = 0; k < generated; ++k) {
-        const MoveValue* move = coach.moves + static_cast<std::size_t>(k) * stride;
-        if (!write_move_word(board, die1, die2, obliged, move, coach.words[coach.count])) continue;
-        MoveValue* to = coach.moves + static_cast<std::size_t>(coach.count) * stride;
-        for (std::size_t i = 0; i < stride; ++i)
-            to[i] = move[i];
-        ++coach.count;
+        if (!write_move_word(board, die1, die2, obliged, moves[k], coach.words[moves.count])) {
+            continue;
+        }
+        std::copy(moves[k], moves[k] + moves.stride, moves[moves.count]);
+        ++moves.count;
     }
-    coach.ranked_count = 0;
-    coach.real_choice = false;
-    if (coach.count == 0) return;
-    const std::span<const MoveValue> moves(coach.moves, MOVE_LIST_CAPACITY);
-    coach.real_choice = has_real_choice(board, coach.count, moves, stride);
-    NetworkEvaluator evaluator{network};
-    coach.ranked_count =
-        lookahead_rank(board, false, coach.count, moves, coach.plies, evaluator, scratch,
-                       LEVEL_SETTINGS[coach.plies], coach_pruning(coach.plies), coach.ranked);
+    coach.review = DecisionReview{};
+    if (moves.count == 0) return;
+    CoachLookahead coach_lookahead(coach, network, scratch);
+    rank_decision(coach_lookahead.lookahead, board, moves, coach.plies, coach_pruning(coach.plies),
+                  coach.review);
 }
 
 }  // namespace
@@ -107,16 +73,17 @@ int coach_plies(int level) {
 void coach_list_best(Coach& coach, Network& network, LookaheadScratch& scratch, const Board& board,
                      int die1, int die2, int obliged, std::ostream& out) {
     analyse_roll(coach, network, scratch, board, die1, die2, obliged);
+    const DecisionReview& review = coach.review;
     out << "coach: ";
-    if (coach.ranked_count == 0) {
+    if (review.ranked_count == 0) {
         out << "no move to suggest\n";
         return;
     }
     out << "best for " << die1 << ':' << die2 << ", looking " << coach.plies
         << (coach.plies == 1 ? " roll" : " rolls") << " ahead:";
-    for (int j = 0; j < coach.ranked_count && j < COACH_LISTED; ++j) {
-        out << (j == 0 ? " " : ", ") << coach.words[coach.ranked[j].index] << " (";
-        print_points(out, player_points(coach.ranked[j].value));
+    for (int j = 0; j < review.ranked_count && j < COACH_LISTED; ++j) {
+        out << (j == 0 ? " " : ", ") << coach.words[review.ranked[j].index] << " (";
+        print_points(out, points_for(SIDE_O, review.ranked[j].value));
         out << ')';
     }
     out << '\n';
@@ -126,46 +93,40 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
                         const Board& before, int die1, int die2, int obliged,
                         const MoveValue* played, std::ostream& out) {
     analyse_roll(coach, network, scratch, before, die1, die2, obliged);
-    if (!coach.real_choice || coach.ranked_count == 0) return;
+    const DecisionReview& review = coach.review;
+    if (!review.real_choice || review.ranked_count == 0) return;
     ++coach.player.choices;
-    const std::span<const MoveValue> moves(coach.moves, MOVE_LIST_CAPACITY);
-    const std::size_t stride = static_cast<std::size_t>(move_list_stride(moves));
-    const LookaheadChoice& best = coach.ranked[0];
-    const Board after = played_on(before, played);
-    if (after == played_on(before, moves.data() + static_cast<std::size_t>(best.index) * stride)) {
-        return;
-    }
-    const float value = value_of(coach, network, scratch, before, moves, stride, coach.ranked,
-                                 coach.ranked_count, after, false);
-    const double given_away = player_points(best.value) - player_points(value);
+    CoachLookahead coach_lookahead(coach, network, scratch);
+    const PlayedReview played_review =
+        review_played(coach_lookahead.lookahead, before, coach.moves, review, coach.plies,
+                      board_after(before, played, SIDE_O));
+    const double given_away = played_review.given_away;
     if (given_away <= 0.0) return;
     coach.player.given_away += given_away;
+    const LookaheadChoice& best = review.ranked[0];
     out << "coach: your move (";
-    print_points(out, player_points(value));
+    print_points(out, points_for(SIDE_O, played_review.value));
     out << ") gave away ";
     // Shown to the thousandth of a point: a smaller loss is still a loss.
     char text[32];
     std::snprintf(text, sizeof text, given_away < 0.0005 ? "less than 0.001" : "%.3f", given_away);
     out << text << " points against the best, " << coach.words[best.index] << " (";
-    print_points(out, player_points(best.value));
+    print_points(out, points_for(SIDE_O, best.value));
     out << ")\n";
 }
 
 void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
-                          const Board& before, int count, std::span<const MoveValue> moves,
-                          const MoveValue* chosen) {
-    const std::size_t stride = static_cast<std::size_t>(move_list_stride(moves));
-    if (!has_real_choice(before, count, moves, stride)) return;
+                          const Board& before, const MoveList& moves, const MoveValue* chosen) {
+    if (!has_real_choice(before, moves)) return;
     ++coach.computer.choices;
-    LookaheadChoice ranked[MAX_KEPT];
-    NetworkEvaluator evaluator{network};
-    const int ranked_count =
-        lookahead_rank(before, true, count, moves, coach.plies, evaluator, scratch,
-                       LEVEL_SETTINGS[coach.plies], coach_pruning(coach.plies), ranked);
-    const float value = value_of(coach, network, scratch, before, moves, stride, ranked,
-                                 ranked_count, played_on(before, chosen), true);
-    const double given_away = 2.0 * (static_cast<double>(ranked[0].value) - value);
-    if (given_away > 0.0) coach.computer.given_away += given_away;
+    CoachLookahead coach_lookahead(coach, network, scratch);
+    DecisionReview review;
+    rank_decision(coach_lookahead.lookahead, before, moves, coach.plies,
+                  coach_pruning(coach.plies), review);
+    coach.computer.given_away +=
+        review_played(coach_lookahead.lookahead, before, moves, review, coach.plies,
+                      board_after(before, chosen, SIDE_X))
+            .given_away;
 }
 
 void print_coach_summary(const Coach& coach, std::ostream& out) {

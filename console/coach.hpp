@@ -8,10 +8,10 @@
 #pragma once
 
 #include <ostream>
-#include <span>
 
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
+#include "ai/review.hpp"
 #include "console/typed_move.hpp"
 #include "rules/types.hpp"
 
@@ -36,17 +36,15 @@ struct Coach {
     CoachTally player;
     CoachTally computer;
 
-    // Side O's Moves for the roll that a word names, each with its word.
+    // Side O's Moves for the roll that a word names, each with its word, and
+    // their review at the coach's depth.
     bool analysed = false;
     Board board;
     int die1;
     int die2;
-    int count;
-    bool real_choice;
-    MoveValue moves[MOVE_LIST_CAPACITY];
-    char words[MAX_CANDIDATES][MOVE_WORD_CAPACITY];
-    LookaheadChoice ranked[MAX_KEPT];  // the best of them at the coach's depth, best first
-    int ranked_count;
+    MoveList moves;
+    char words[MAX_MOVES][MOVE_WORD_CAPACITY];
+    DecisionReview review;
 };
 
 // The coach's depth for the computer's level: the level, at least one ply.
@@ -65,11 +63,10 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
                         const Board& before, int die1, int die2, int obliged,
                         const MoveValue* played, std::ostream& out);
 
-// Judges side X's Move `chosen` among the `count` Moves of `moves` from
-// `before`, silently: adds the decision to coach.computer.
+// Judges side X's Move `chosen` among the Moves of `moves` from `before`,
+// silently: adds the decision to coach.computer.
 void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
-                          const Board& before, int count, std::span<const MoveValue> moves,
-                          const MoveValue* chosen);
+                          const Board& before, const MoveList& moves, const MoveValue* chosen);
 
 // Writes the one line that sums both sides' decisions of the game.
 void print_coach_summary(const Coach& coach, std::ostream& out);

@@ -30,7 +30,7 @@ void print_roll(std::ostream& out, const Game& game) {
 
 // Plays `move` on the game's board and shows the new position below the old.
 void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& console) {
-    apply_move(game.board, move);
+    apply_move(game.board, move, game.side);
     draw_board(game.board, console.out);
 }
 
@@ -46,13 +46,14 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
         out << "NO valid moves, lose turn!\n";
         return TurnOutcome::LOST;
     }
-    const MoveValue* chosen =
-        game.level == 0 ? choose_move(game.board, options, game.moves, game.network, NO_EXPLORATION)
-                        : choose_move_at_level(game.board, options, game.moves, *game.network,
-                                               game.level, *game.scratch);
+    const MoveValue* chosen = game.level == 0 ? choose_move(game.board, options, game.moves.values,
+                                                            game.network, NO_EXPLORATION)
+                                              : choose_move_at_level(game.board, game.moves,
+                                                                     *game.network, game.level,
+                                                                     *game.scratch);
     if (game.coach != nullptr) {
-        coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, options,
-                             game.moves, chosen);
+        coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, game.moves,
+                             chosen);
     }
     for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
         out << step[0] << ',';
@@ -87,8 +88,8 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
             continue;
         }
         if (status == WordStatus::READ &&
-            build_typed_move(game.word, obliged, game.die1, game.moves) &&
-            check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves) == 1) {
+            build_typed_move(game.word, obliged, game.die1, game.moves.values) &&
+            check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves.values) == 1) {
             break;
         }
         out << "enter comma separated checker (O) positions in [1," << LAST_POINT
@@ -96,10 +97,10 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
     }
     const Board before = game.board;
-    apply_and_draw(game, game.moves, console);
+    apply_and_draw(game, game.moves.values, console);
     if (game.coach != nullptr) {
         coach_judge_player(*game.coach, *game.network, *game.scratch, before, game.die1, game.die2,
-                           obliged, game.moves, out);
+                           obliged, game.moves.values, out);
     }
     return TurnOutcome::MOVED;
 }
@@ -112,7 +113,7 @@ TurnOutcome play_turn(Game& game, const GameConsole& console) {
                                : play_player_turn(game, console);
 }
 
-void print_closing_lines(std::ostream& out, int winner, int result) {
+void print_closing_lines(std::ostream& out, Side winner, int result) {
     const bool double_win = result == 2 || result == -2;
     out << "*** " << (winner == SIDE_X ? "AI(X)" : "YOU(O)") << ' ' << (double_win ? "double " : "")
         << "win! \n********************\n\n";
@@ -169,7 +170,7 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         roll_dice(game.die1, game.die2);
     } while (game.die1 == game.die2);
     game.side = game.die1 > game.die2 ? SIDE_X : SIDE_O;
-    out << (game.side == SIDE_X ? 'X' : 'O') << " plays first\n";
+    out << side_letter(game.side) << " plays first\n";
 
     int result = 0;
     for (;;) {
@@ -184,7 +185,7 @@ int play_game(const GameConsole& console, const GameOptions& options) {
             result = game_result(game.board);
             if (result != 0) break;  // the side that just moved has won
         }
-        game.side = game.side == SIDE_X ? SIDE_O : SIDE_X;
+        game.side = opponent(game.side);
     }
 
     if (game.coach != nullptr) print_coach_summary(*game.coach, out);

@@ -67,10 +67,10 @@ struct Game {
     int level = 0;     // the computer's level (ai/levels); above 0 it needs the network
     LookaheadScratch* scratch = nullptr;  // for a level above 0 and the coach
     Coach* coach = nullptr;               // nullptr without --coach
-    int side;                             // SIDE_X or SIDE_O: the side to move
+    Side side;                            // the side to move
     int die1;
     int die2;
-    MoveValue moves[MOVE_LIST_CAPACITY];  // the computer's candidates, or the player's typed Move
+    MoveList moves;                       // the computer's candidates, or the player's typed Move
     char word[WORD_CAPACITY];             // the word the player typed last
 };
 
@@ -86,7 +86,7 @@ TurnOutcome play_turn(Game& game, const GameConsole& console);
 
 // Writes the closing lines for `result` (game_result: +-1 single, +-2 double)
 // won by `winner`, the side that made the last Move.
-void print_closing_lines(std::ostream& out, int winner, int result);
+void print_closing_lines(std::ostream& out, Side winner, int result);
 
 // Runs one whole game with `options` on `console` and returns the program's
 // exit status: EXIT_GAME_OVER, EXIT_INPUT_ENDED or EXIT_NO_MEMORY.

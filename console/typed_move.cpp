@@ -97,8 +97,7 @@ bool write_move_word(const Board& board, int die1, int die2, int obliged, const 
         if (move[2 * i] < 0 || move[2 * i] > LAST_POINT) return false;
         starts[i] = move[2 * i];
     }
-    Board target = board;
-    apply_move(target, move);
+    const Board target = board_after(board, move, SIDE_O);
 
     // Every order of the starts, the Move's own order first; the first word
     // that gives the very steps wins, else the first that gives the position.
@@ -116,9 +115,7 @@ bool write_move_word(const Board& board, int die1, int die2, int obliged, const 
             std::copy(candidate, candidate + MOVE_WORD_CAPACITY, word);
             return true;
         }
-        Board reached = board;
-        apply_move(reached, checked);
-        if (same_position[0] == '\0' && reached == target) {
+        if (same_position[0] == '\0' && board_after(board, checked, SIDE_O) == target) {
             std::copy(candidate, candidate + MOVE_WORD_CAPACITY, same_position);
         }
         return false;

@@ -37,9 +37,8 @@ Board opening_position() {
     return board;
 }
 
-void apply_move(Board& board, const MoveValue* move) {
-    if (move[0] == MOVE_END) return;
-    const bool x_moves = board[move[0]] > 0;
+void apply_move(Board& board, const MoveValue* move, Side mover) {
+    const bool x_moves = mover == SIDE_X;
     const int own = x_moves ? 1 : -1;
     for (const MoveValue* step = move; *step != MOVE_END; step += 2) {
         const int from = step[0];
@@ -65,7 +64,7 @@ void apply_move(Board& board, const MoveValue* move) {
     }
 }
 
-int classify_position(const Board& board, int side) {
+int classify_position(const Board& board, Side side) {
     if (board[X_OFF] == CHECKERS_PER_SIDE) return PHASE_X_WON;
     if (board[O_OFF] == -CHECKERS_PER_SIDE) return PHASE_O_WON;
     // Once a side has borne off a checker it counts as bearing off for good,
@@ -76,6 +75,12 @@ int classify_position(const Board& board, int side) {
         return PHASE_BEAR_OFF;
     }
     return sides_in_contact(board) ? PHASE_CONTACT : PHASE_RACE;
+}
+
+Board board_after(const Board& board, const MoveValue* move, Side mover) {
+    Board after = board;
+    apply_move(after, move, mover);
+    return after;
 }
 
 bool sides_in_contact(const Board& board) {

@@ -6,16 +6,18 @@
 // The position every game starts from.
 Board opening_position();
 
-// Plays `move` (steps closed by MOVE_END) on `board`. The mover is taken from
-// the first step's from slot: side X if that slot holds a positive count. A hit
-// sends exactly one checker to the bar. The move is assumed to be legal.
-void apply_move(Board& board, const MoveValue* move);
+// Plays `move` (steps closed by MOVE_END) of `mover` on `board`. A hit sends
+// exactly one checker to the bar. The move is assumed to be legal.
+void apply_move(Board& board, const MoveValue* move, Side mover);
+
+// The position after `mover` plays `move` on a copy of `board`.
+Board board_after(const Board& board, const MoveValue* move, Side mover);
 
 // The game phase as `side` sees it: PHASE_X_WON / PHASE_O_WON when a side has
 // borne off everything; PHASE_BEAR_OFF when `side` may bear off (which stays so
 // for the rest of the game once it has borne off a checker); otherwise
 // PHASE_RACE or PHASE_CONTACT.
-int classify_position(const Board& board, int side);
+int classify_position(const Board& board, Side side);
 
 // Whether the sides are still in contact: some checker of side O, its bar
 // included, stands on a slot no higher than some checker of side X, its bar

@@ -31,3 +31,17 @@ float random_symmetric();
 
 // Two draws: first = state mod 6 + 1, then second the same way.
 void roll_dice(int& first, int& second);
+
+// The 21 distinct rolls and how many of the 36 equally likely throws give each.
+struct WeightedRoll {
+    int die1;
+    int die2;
+    int throws;
+};
+
+constexpr WeightedRoll ROLLS[21] = {
+    {1, 1, 1}, {2, 1, 2}, {2, 2, 1}, {3, 1, 2}, {3, 2, 2}, {3, 3, 1}, {4, 1, 2},
+    {4, 2, 2}, {4, 3, 2}, {4, 4, 1}, {5, 1, 2}, {5, 2, 2}, {5, 3, 2}, {5, 4, 2},
+    {5, 5, 1}, {6, 1, 2}, {6, 2, 2}, {6, 3, 2}, {6, 4, 2}, {6, 5, 2}, {6, 6, 1},
+};
+constexpr float THROWS = 36.0f;

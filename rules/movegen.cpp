@@ -110,12 +110,12 @@ void store_move(MoveWriter& out, const MoveValue* move, int steps) {
 // What one listing of further steps shares across its recursion.
 struct Listing {
     MoveWriter& out;
-    int side;
+    Side side;
     int total_steps;  // entering steps plus further steps: the Move's length
     Duplicates duplicates;
 };
 
-void write_step(MoveValue* step, int k, int die, int side) {
+void write_step(MoveValue* step, int k, int die, Side side) {
     if (side == SIDE_X) {
         step[0] = static_cast<MoveValue>(24 - k);
         step[1] = static_cast<MoveValue>(24 - k - die);
@@ -167,7 +167,7 @@ int extend_move(const Listing& listing, int steps_left, int die, int later_die, 
 
 // Lists the Moves of `steps` further steps from `position` after the `written`
 // steps already in `move`.
-void list_further_steps(MoveWriter& out, const Board& position, int side, MoveValue* move,
+void list_further_steps(MoveWriter& out, const Board& position, Side side, MoveValue* move,
                         int written, int steps, int first_die, int later_die,
                         Duplicates duplicates) {
     const Listing listing{out, side, written + steps, duplicates};
@@ -177,7 +177,7 @@ void list_further_steps(MoveWriter& out, const Board& position, int side, MoveVa
 
 }  // namespace
 
-MoverView make_mover_view(const Board& board, int side) {
+MoverView make_mover_view(const Board& board, Side side) {
     MoverView view;
     view.rearmost = -1;
     for (int k = 0; k < 24; ++k) {
@@ -188,8 +188,7 @@ MoverView make_mover_view(const Board& board, int side) {
     return view;
 }
 
-int count_playable_dice(const Board& board, DiceToPlay dice, int side) {
-    assert(side == SIDE_X || side == SIDE_O);
+int count_playable_dice(const Board& board, DiceToPlay dice, Side side) {
     assert(bar_count(board, side) == 0);
     assert(dice.steps >= 1 && dice.steps <= MAX_MOVE_STEPS);
     assert(dice.first >= LOWEST_DIE && dice.first <= HIGHEST_DIE);
@@ -209,8 +208,7 @@ int move_list_stride(std::span<const MoveValue> list) {
     return 0;
 }
 
-int generate_moves(const Board& board, int die1, int die2, int side, std::span<MoveValue> list) {
-    assert(side == SIDE_X || side == SIDE_O);
+int generate_moves(const Board& board, int die1, int die2, Side side, std::span<MoveValue> list) {
     assert(die1 >= LOWEST_DIE && die1 <= HIGHEST_DIE && die2 >= LOWEST_DIE && die2 <= HIGHEST_DIE);
     if (list.empty()) return 0;
     MoveWriter out{list, 0, 0};
@@ -254,7 +252,7 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
         } else {
             // Every bar checker is in and dice are left; die2 is the die left.
             Board entered_board = board;
-            apply_move(entered_board, move);
+            apply_move(entered_board, move, side);
             int m = count_playable_dice(entered_board, same_die(die2, dice - entered), side);
 
             // A single checker that entered with die1 could have entered with
@@ -266,7 +264,7 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
             if (!is_double && !exchanged && is_open(board, second_point, side)) {
                 const MoveValue second_entry[3] = {static_cast<MoveValue>(bar_slot(side)),
                                                    static_cast<MoveValue>(second_point), MOVE_END};
-                apply_move(second_board, second_entry);
+                apply_move(second_board, second_entry, side);
                 const int m2 = count_playable_dice(second_board, same_die(die1, 1), side);
                 if (m2 > m) {
                     use_first_entry = false;
@@ -298,4 +296,16 @@ int generate_moves(const Board& board, int die1, int die2, int side, std::span<M
 
     if (out.stored == 0) list[0] = MOVE_END;
     return out.stored;
+}
+
+int generate_moves(const Board& board, int die1, int die2, Side side, MoveList& list) {
+    list.mover = side;
+    list.count = generate_moves(board, die1, die2, side, list.values);
+    list.stride = move_list_stride(list.values);
+    return list.count;
+}
+
+void positions_after_moves(const Board& board, const MoveList& list, Board* after) {
+    for (int k = 0; k < list.count; ++k)
+        after[k] = board_after(board, list[k], list.mover);
 }

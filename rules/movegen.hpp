@@ -2,6 +2,7 @@
 // steps once, in the order in which the computer considers them.
 #pragma once
 
+#include <cstddef>
 #include <span>
 
 #include "rules/types.hpp"
@@ -35,7 +36,7 @@ struct MoverView {
     int rearmost;  // lowest index holding a checker of the mover, or -1
 };
 
-MoverView make_mover_view(const Board& board, int side);
+MoverView make_mover_view(const Board& board, Side side);
 
 // The dice that count_playable_dice tries to play: `steps` steps (1..4), the
 // second with `second` and every other with `first`.
@@ -64,7 +65,7 @@ constexpr DiceToPlay same_die(int die, int steps) {
 // greedy trial that always moves the rearmost checker that can move, tried
 // with the two dice in both orders when they differ. The side's bar must be
 // empty.
-int count_playable_dice(const Board& board, DiceToPlay dice, int side);
+int count_playable_dice(const Board& board, DiceToPlay dice, Side side);
 
 // The number of values that each Move of `list` takes, MOVE_END included (all
 // Moves of one list have the same length), found by scanning the first Move;
@@ -75,4 +76,31 @@ int move_list_stride(std::span<const MoveValue> list);
 // to back, all with the same number of steps, and returns how many it stored.
 // Never writes past the end of `list`: when the list is full it stops storing.
 // With no legal Move the result is 0 and list[0] is MOVE_END.
-int generate_moves(const Board& board, int die1, int die2, int side, std::span<MoveValue> list);
+int generate_moves(const Board& board, int die1, int die2, Side side, std::span<MoveValue> list);
+
+// The most Moves one list can hold: every Move takes three values at least.
+constexpr int MAX_MOVES = MOVE_LIST_CAPACITY / 3;
+
+// The legal Moves of one side for one roll, as generate_moves lists them:
+// `count` Moves of `stride` values each (MOVE_END included), back to back.
+struct MoveList {
+    Side mover = SIDE_X;
+    int count = 0;
+    int stride = 0;
+    MoveValue values[MOVE_LIST_CAPACITY];
+
+    // Move k (0 <= k < count).
+    const MoveValue* operator[](int k) const {
+        return values + static_cast<std::size_t>(k) * static_cast<std::size_t>(stride);
+    }
+    MoveValue* operator[](int k) {
+        return values + static_cast<std::size_t>(k) * static_cast<std::size_t>(stride);
+    }
+};
+
+// Fills `list` with every legal Move of `side` for the roll die1, die2 (see
+// above) and returns their number.
+int generate_moves(const Board& board, int die1, int die2, Side side, MoveList& list);
+
+// after[k] = the position after Move k of `list` from `board`, for k < list.count.
+void positions_after_moves(const Board& board, const MoveList& list, Board* after);

@@ -21,10 +21,10 @@ bool is_point(int slot) {
     return slot >= FIRST_POINT && slot <= LAST_POINT;
 }
 
-// Plays the single step from -> to on `board`.
-void play_step(Board& board, int from, int to) {
+// Plays the single step from -> to of `side` on `board`.
+void play_step(Board& board, int from, int to, Side side) {
     const MoveValue step[] = {static_cast<MoveValue>(from), static_cast<MoveValue>(to), MOVE_END};
-    apply_move(board, step);
+    apply_move(board, step, side);
 }
 
 // Whether `side` may bear a checker off from `from` to the off-board
@@ -38,7 +38,7 @@ void play_step(Board& board, int from, int to) {
 // dice (rules/movegen.cpp) ask instead that the side's rearmost checker stand in
 // its home board, so this check is more lenient on purpose. Both are the game's
 // rules; keep the difference.
-bool may_bear_off(const Board& board, int from, int to, int side) {
+bool may_bear_off(const Board& board, int from, int to, Side side) {
     if (classify_position(board, side) != PHASE_BEAR_OFF) return false;
     if (side == SIDE_O) {
         if (to == O_OFF_EXACT) return true;
@@ -67,7 +67,7 @@ int count_steps(const MoveValue* move) {
 // `second` and every other step with `first`, writing each destination into
 // `move` as it passes. True when every step is legal and the bar is dealt with:
 // either all the side's bar checkers enter, or every step is an entering step.
-bool try_dice_order(const Board& board, int first, int second, int side, MoveValue* move,
+bool try_dice_order(const Board& board, int first, int second, Side side, MoveValue* move,
                     int steps) {
     Board copy = board;
     int entering = 0;
@@ -83,14 +83,14 @@ bool try_dice_order(const Board& board, int first, int second, int side, MoveVal
             return false;
         }
         move[2 * j + 1] = static_cast<MoveValue>(to);
-        play_step(copy, from, to);
+        play_step(copy, from, to, side);
     }
     return entering == bar_count(board, side) || entering >= steps;
 }
 
 }  // namespace
 
-int count_obliged_moves(const Board& board, int die1, int die2, int side) {
+int count_obliged_moves(const Board& board, int die1, int die2, Side side) {
     if (!is_die(die1) || !is_die(die2)) return 0;
     const int dice = dice_count(die1, die2);
     const int bar = bar_count(board, side);
@@ -112,7 +112,7 @@ int count_obliged_moves(const Board& board, int die1, int die2, int side) {
     while (steps < dice && steps < bar) {
         const int point = entry_point(steps == 1 ? second : first, side);
         if (!is_open(board, point, side)) break;
-        play_step(entered, bar_slot(side), point);
+        play_step(entered, bar_slot(side), point, side);
         ++steps;
     }
     if (steps < bar || steps == dice) return steps;
@@ -121,13 +121,13 @@ int count_obliged_moves(const Board& board, int die1, int die2, int side) {
     int best = count_playable_dice(entered, same_die(second, dice - steps), side);
     if (both_orders) {
         Board other = board;
-        play_step(other, bar_slot(side), entry_point(second, side));
+        play_step(other, bar_slot(side), entry_point(second, side), side);
         best = std::max(best, count_playable_dice(other, same_die(first, 1), side));
     }
     return steps + best;
 }
 
-int check_player_move(const Board& board, int die1, int die2, int side, MoveValue* move) {
+int check_player_move(const Board& board, int die1, int die2, Side side, MoveValue* move) {
     const int steps = count_steps(move);
     if (steps < 0 || !is_die(die1) || !is_die(die2) || steps > dice_count(die1, die2)) return 0;
     if (try_dice_order(board, die1, die2, side, move, steps)) return 1;

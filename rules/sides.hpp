@@ -12,36 +12,36 @@ constexpr int X_HOME_HIGHEST = FIRST_POINT + HOME_POINTS - 1;  // 6
 constexpr int O_HOME_LOWEST = LAST_POINT - HOME_POINTS + 1;    // 19
 
 // +1 for side O, which moves up the points, -1 for side X, which moves down.
-constexpr int direction(int side) {
+constexpr int direction(Side side) {
     return side == SIDE_O ? 1 : -1;
 }
 
 // The count in `slot` as `side` sees it: positive for its own checkers,
 // negative for the opponent's.
-constexpr int own_count(const Board& board, int slot, int side) {
+constexpr int own_count(const Board& board, int slot, Side side) {
     return side == SIDE_O ? -board[slot] : board[slot];
 }
 
 // The slot of the side's bar, where its entering steps start: X_BAR (25) for
 // side X, O_BAR (0) for side O.
-constexpr int bar_slot(int side) {
+constexpr int bar_slot(Side side) {
     return side == SIDE_O ? O_BAR : X_BAR;
 }
 
 // The number of the side's checkers on its bar.
-constexpr int bar_count(const Board& board, int side) {
+constexpr int bar_count(const Board& board, Side side) {
     return own_count(board, bar_slot(side), side);
 }
 
 // The point on which a checker of `side` enters from the bar with `die`:
 // point 25 - die for side X, point die for side O.
-constexpr int entry_point(int die, int side) {
+constexpr int entry_point(int die, Side side) {
     return side == SIDE_O ? die : X_BAR - die;
 }
 
 // Open to `side`: the point holds no checker, the side's own checkers or
 // exactly one opposing checker (which is hit). Two or more opposing checkers
 // close it.
-constexpr bool is_open(const Board& board, int point, int side) {
+constexpr bool is_open(const Board& board, int point, Side side) {
     return own_count(board, point, side) >= -1;
 }

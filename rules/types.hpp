@@ -20,10 +20,24 @@ constexpr int FIRST_POINT = 1;
 constexpr int LAST_POINT = 24;
 constexpr int CHECKERS_PER_SIDE = 15;
 
-// Side X is the computer and moves from point 24 towards point 1; side O is
-// the human and moves from point 1 towards point 24.
-constexpr int SIDE_X = 1;
-constexpr int SIDE_O = 0;
+// The two sides. Side X is the computer and moves from point 24 towards point
+// 1; side O is the human and moves from point 1 towards point 24. The values
+// are those the rules have always used for a side (O 0, X 1). Functions name
+// the side they mean: the mover (the side about to move, or choosing a Move)
+// or the side that moved (the one whose Move led to a position).
+enum class Side : std::int8_t { O = 0, X = 1 };
+constexpr Side SIDE_X = Side::X;
+constexpr Side SIDE_O = Side::O;
+
+// The other side.
+constexpr Side opponent(Side side) {
+    return side == Side::X ? Side::O : Side::X;
+}
+
+// 'X' or 'O', the side's letter in the game's texts.
+constexpr char side_letter(Side side) {
+    return side == Side::X ? 'X' : 'O';
+}
 
 // A Move is its steps written as (from, to) pairs of signed 16-bit values in
 // playing order, closed by MOVE_END. An entering step starts at the mover's bar

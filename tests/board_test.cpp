@@ -24,7 +24,8 @@ class ApplyMove : public testing::TestWithParam<ApplyCase> {};
 TEST_P(ApplyMove, ChangesExactlyTheExpectedSlots) {
     const ApplyCase& c = GetParam();
     Board board = c.before;
-    apply_move(board, c.move.data());
+    // The mover owns the checker that the first step takes.
+    apply_move(board, c.move.data(), c.before[c.move[0]] > 0 ? SIDE_X : SIDE_O);
     Board expected = c.before;
     for (const SlotCount& s : c.changed)
         expected[s.slot] = static_cast<std::int16_t>(s.count);

@@ -213,13 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The reference scores of `moves` (three values each) played on `board`.
 std::vector<float> reference_scores(const Board& board, const std::vector<MoveValue>& moves,
-                                    bool x_moved) {
+                                    Side moved) {
     std::vector<float> scores;
-    for (std::size_t k = 0; k < moves.size(); k += 3) {
-        Board after = board;
-        apply_move(after, &moves[k]);
-        scores.push_back(reference_evaluate(after, x_moved));
-    }
+    for (std::size_t k = 0; k < moves.size(); k += 3)
+        scores.push_back(reference_evaluate(board_after(board, &moves[k], moved), moved));
     return scores;
 }
 
@@ -228,7 +225,7 @@ TEST(ChooseMove, WithoutANetworkTakesTheReferenceBestAndChargesNoPenalty) {
     // chooser would charge 1.0: the reference evaluator prefers it to 6 to 2
     // by less than that
     const std::vector<MoveValue> moves = {6, 2, MOVE_END, 5, 2, MOVE_END, 5, 1, MOVE_END};
-    const std::vector<float> scores = reference_scores(BEARING_OFF, moves, true);
+    const std::vector<float> scores = reference_scores(BEARING_OFF, moves, SIDE_X);
     ASSERT_GT(scores[1], scores[0]);
     ASSERT_LT(scores[1] - 1.0f, scores[0]);
     ASSERT_GT(scores[1], scores[2]);
@@ -238,7 +235,7 @@ TEST(ChooseMove, WithoutANetworkTakesTheReferenceBestAndChargesNoPenalty) {
 
 TEST(ChooseMove, WithoutANetworkSideOTakesTheLowestReferenceScore) {
     const std::vector<MoveValue> moves = {12, 16, MOVE_END, 1, 5, MOVE_END, 17, 21, MOVE_END};
-    const std::vector<float> scores = reference_scores(opening_position(), moves, false);
+    const std::vector<float> scores = reference_scores(opening_position(), moves, SIDE_O);
     ASSERT_LT(scores[1], scores[0]);
     ASSERT_LT(scores[1], scores[2]);
 

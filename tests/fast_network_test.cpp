@@ -69,8 +69,8 @@ TEST_F(FastVariants, TheBestIsChosenAtStartAndTheScalarOneRunsEverywhere) {
 
 // Who moved into position k of a test's list: side X for the first 64
 // positions, side O for the next 64, and so on.
-bool x_moved(std::size_t k) {
-    return k / 64 % 2 == 0;
+Side moved_into(std::size_t k) {
+    return k / 64 % 2 == 0 ? SIDE_X : SIDE_O;
 }
 
 TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
@@ -81,7 +81,7 @@ TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
         NetworkOwner network = prepared_network(scale);
         std::vector<float> plain(boards.size());
         for (std::size_t k = 0; k < boards.size(); ++k)
-            plain[k] = evaluate_position_plain(boards[k], *network, x_moved(k));
+            plain[k] = evaluate_position_plain(boards[k], *network, moved_into(k));
         for (int variant : variants) {
             SCOPED_TRACE(testing::Message() << fast_variant_name(variant) << " scale " << scale);
             ASSERT_TRUE(select_fast_variant(variant));
@@ -92,12 +92,12 @@ TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
             for (std::size_t start = 0; start < boards.size(); start += size) {
                 const std::size_t mover_end = std::min(boards.size(), (start / 64 + 1) * 64);
                 size = std::min(mover_end - start, start % 23 + 1);
-                evaluate_positions(&boards[start], static_cast<int>(size), *network, x_moved(start),
+                evaluate_positions(&boards[start], static_cast<int>(size), *network, moved_into(start),
                                    &batched[start]);
             }
             // Then every score has exactly the plain definition's bits
             for (std::size_t k = 0; k < boards.size(); ++k) {
-                ASSERT_TRUE(same_bits(evaluate_position(boards[k], *network, x_moved(k)), plain[k]))
+                ASSERT_TRUE(same_bits(evaluate_position(boards[k], *network, moved_into(k)), plain[k]))
                     << "position " << k;
                 ASSERT_TRUE(same_bits(batched[k], plain[k])) << "batched position " << k;
             }
@@ -112,10 +112,10 @@ TEST_F(FastVariants, BatchesOfSixteenGiveTheSingleScores) {
         SCOPED_TRACE(fast_variant_name(variant));
         ASSERT_TRUE(select_fast_variant(variant));
         std::vector<float> batched(boards.size());
-        evaluate_positions(boards.data(), static_cast<int>(boards.size()), *network, false,
+        evaluate_positions(boards.data(), static_cast<int>(boards.size()), *network, SIDE_O,
                            batched.data());
         for (std::size_t k = 0; k < boards.size(); ++k) {
-            ASSERT_TRUE(same_bits(batched[k], evaluate_position_plain(boards[k], *network, false)))
+            ASSERT_TRUE(same_bits(batched[k], evaluate_position_plain(boards[k], *network, SIDE_O)))
                 << k;
         }
     }
@@ -232,13 +232,13 @@ TEST(NetworkPrepare, RefusesOtherShapesAndTakesNewWeightsWhenCalledAgain) {
     // Given a prepared network whose weights then change
     NetworkOwner network = prepared_network(0.5f);
     const Board board = opening_position();
-    const float before = evaluate_position(board, *network, true);
+    const float before = evaluate_position(board, *network, SIDE_X);
     layer1_weight(*network, 7, 0) += 1.0f;  // the bias of hidden unit 7
     // When it is prepared again, the fast path follows the new weights
     ASSERT_TRUE(network_prepare(*network));
-    const float after = evaluate_position(board, *network, true);
+    const float after = evaluate_position(board, *network, SIDE_X);
     EXPECT_NE(after, before);
-    EXPECT_TRUE(same_bits(after, evaluate_position_plain(board, *network, true)));
+    EXPECT_TRUE(same_bits(after, evaluate_position_plain(board, *network, SIDE_X)));
 }
 
 TEST_F(FastVariants, ChooseMovePicksWhatThePlainPathPicks) {
@@ -252,7 +252,7 @@ TEST_F(FastVariants, ChooseMovePicksWhatThePlainPathPicks) {
     for (int variant : variants) {
         ASSERT_TRUE(select_fast_variant(variant));
         for (std::size_t k = 0; k < boards.size(); ++k) {
-            const int side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
+            const Side side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
             const int count = generate_moves(boards[k], 1 + rng() % 6, 1 + rng() % 6, side, list);
             if (count == 0) continue;
             // When both choose, then they choose the same Move

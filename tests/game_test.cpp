@@ -151,7 +151,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
     do
         dice.roll(die1, die2);
     while (die1 == die2);
-    int side = die1 > die2 ? SIDE_X : SIDE_O;
+    Side side = die1 > die2 ? SIDE_X : SIDE_O;
     ASSERT_NO_FATAL_FAILURE(
         expect_text(text, at, side == SIDE_X ? "X plays first\n" : "O plays first\n"));
 
@@ -186,9 +186,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
                 for (const MoveValue* step = move; *step != MOVE_END; step += 2) {
                     shown += std::to_string(step[0]) + ",";
                 }
-                Board played = board;
-                apply_move(played, move);
-                found = shown == starts && played == next;
+                found = shown == starts && board_after(board, move, SIDE_X) == next;
             }
             ASSERT_TRUE(found) << "the computer's Move " << starts << " is not a legal one";
         } else {
@@ -211,9 +209,8 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
                     MoveValue move[MAX_MOVE_VALUES];
                     ASSERT_TRUE(build_typed_move(word.c_str(), obliged, die1, move));
                     ASSERT_EQ(check_player_move(board, die1, die2, SIDE_O, move), 1);
-                    Board played = board;
-                    apply_move(played, move);
-                    ASSERT_EQ(played, next) << "the picture does not show " << word << " played";
+                    ASSERT_EQ(board_after(board, move, SIDE_O), next)
+                        << "the picture does not show " << word << " played";
                     break;
                 }
                 ASSERT_NO_FATAL_FAILURE(expect_text(text, at, HELP_LINE));
@@ -243,7 +240,7 @@ void check_transcript(const std::string& text, std::int64_t seed, const Scripted
             ++seen.games;
             return;
         }
-        side = side == SIDE_X ? SIDE_O : SIDE_X;
+        side = opponent(side);
     }
 }
 
@@ -525,7 +522,7 @@ TEST(PlayGame, AbandonsTheGameOnceWhenTheInputEnds) {
 
 struct ClosingCase {
     const char* name;
-    int winner;
+    Side winner;
     int result;
     const char* lines;
 };
@@ -556,7 +553,7 @@ class PlayTurn : public testing::Test {
     PlayTurn() : game(std::make_unique<Game>()) { game->network = nullptr; }
 
     // Plays one turn of `side` from `board` with the roll `die1`, `die2`.
-    TurnOutcome play(int side, const Board& board, int die1, int die2) {
+    TurnOutcome play(Side side, const Board& board, int die1, int die2) {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);

@@ -274,8 +274,7 @@ bool key_wait_follows_word(const Board& board, int die1, int die2, int obliged,
         check_player_move(board, die1, die2, SIDE_O, move) != 1) {
         return false;
     }
-    Board after = board;
-    apply_move(after, move);
+    const Board after = board_after(board, move, SIDE_O);
     wins = game_result(after) != 0;
     if (wins) return true;
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);

@@ -14,10 +14,10 @@ namespace {
 TEST(PlayMatch, DuplicateGamesReplayTheSameDiceWithTheSidesSwapped) {
     // Given the reference evaluator on both sides, so that a game and its
     // duplicate are the very same game with the players exchanged
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
 
     // When a match with duplicates is played
-    const MatchResult match = play_match(nullptr, nullptr, 20, 99, true, list, [](long) {});
+    const MatchResult match = play_match(nullptr, nullptr, 20, 99, true, *list, [](long) {});
 
     // Then player A wins exactly the duplicates it lost and the reverse
     EXPECT_EQ(match.plain.games, 20);
@@ -28,9 +28,9 @@ TEST(PlayMatch, DuplicateGamesReplayTheSameDiceWithTheSidesSwapped) {
 }
 
 TEST(PlayMatch, IsDeterministicFromItsSeed) {
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
-    const MatchResult first = play_match(nullptr, nullptr, 10, 5, false, list, [](long) {});
-    const MatchResult second = play_match(nullptr, nullptr, 10, 5, false, list, [](long) {});
+    auto list = std::make_unique<MoveList>();
+    const MatchResult first = play_match(nullptr, nullptr, 10, 5, false, *list, [](long) {});
+    const MatchResult second = play_match(nullptr, nullptr, 10, 5, false, *list, [](long) {});
     EXPECT_EQ(first.plain.wins, second.plain.wins);
     EXPECT_EQ(first.plain.points, second.plain.points);
     EXPECT_EQ(first.plain.points_squared, second.plain.points_squared);
@@ -40,15 +40,15 @@ TEST(PlayLevelMatch, LevelZeroIsTheGamesChooserAndALevelIsReproducible) {
     // Given the built-in network at level 0 and at level 1 against the reference
     NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, 0.5f)};
     network_load_trained(*network);
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
     auto scratch = std::make_unique<LookaheadScratch>();
     const auto level_match = [&](int level) {
-        return play_level_match({network.get(), level}, {nullptr, 0}, 2, 11, true, list, *scratch,
+        return play_level_match({network.get(), level}, {nullptr, 0}, 2, 11, true, *list, *scratch,
                                 [](long) {});
     };
     // When the matches are played
     const MatchResult zero = level_match(0);
-    const MatchResult game = play_match(network.get(), nullptr, 2, 11, true, list, [](long) {});
+    const MatchResult game = play_match(network.get(), nullptr, 2, 11, true, *list, [](long) {});
     const MatchResult first = level_match(1);
     const MatchResult again = level_match(1);
     // Then level 0 plays the games of the game's chooser, and level 1 the same games twice
@@ -96,17 +96,17 @@ TEST(ReadMatchPlayer, TakesALevelSuffixAndRefusesBadOnes) {
 TEST(PlayGame, OpensWithTheGameRollAndEndsWithAWinner) {
     // Given the generator state from which the opening roll is (2, 2), (6, 3)
     random_state = 1;
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
-    int first_side = -1;
+    auto list = std::make_unique<MoveList>();
+    Side first_side = SIDE_O;
     int turns = 0;
 
     // When a game is played, each side taking its first candidate
     const int result = play_game(
-        [&](const Board&, int side, int, std::span<const MoveValue> moves) {
-            if (turns++ == 0) first_side = side;
-            return moves.data();
+        [&](const Board&, const MoveList& moves) {
+            if (turns++ == 0) first_side = moves.mover;
+            return moves[0];
         },
-        list);
+        *list);
 
     // Then the equal opening roll is rolled again and 6 > 3 lets side X
     // begin, and the game ends with a result

@@ -27,20 +27,20 @@ struct Step {
 };
 
 // The side's own checkers in `slot` (positive), whatever its sign on the Board.
-int own(const Board& board, int slot, int side) {
+int own(const Board& board, int slot, Side side) {
     return side == SIDE_X ? board[slot] : -board[slot];
 }
 
-int own_bar(int side) {
+int own_bar(Side side) {
     return side == SIDE_X ? X_BAR : O_BAR;
 }
 
-bool is_home_point(int point, int side) {
+bool is_home_point(int point, Side side) {
     return side == SIDE_X ? point <= 6 : point >= 19;
 }
 
 // Whether every checker of the side still in play stands in its home board.
-bool all_home(const Board& board, int side) {
+bool all_home(const Board& board, Side side) {
     if (own(board, own_bar(side), side) > 0) return false;
     for (int p = 1; p <= 24; ++p) {
         if (own(board, p, side) > 0 && !is_home_point(p, side)) return false;
@@ -49,7 +49,7 @@ bool all_home(const Board& board, int side) {
 }
 
 // Whether a checker of the side stands further from home than `point`.
-bool any_behind(const Board& board, int point, int side) {
+bool any_behind(const Board& board, int point, Side side) {
     for (int p = 1; p <= 24; ++p) {
         const bool behind = side == SIDE_X ? p > point : p < point;
         if (behind && own(board, p, side) > 0) return true;
@@ -68,7 +68,7 @@ struct Steps {
     const Step* end() const { return step + count; }
 };
 
-Steps legal_steps(const Board& board, int die, int side) {
+Steps legal_steps(const Board& board, int die, Side side) {
     Steps steps;
     if (own(board, own_bar(side), side) > 0) {
         const int to = side == SIDE_X ? 25 - die : die;
@@ -93,7 +93,7 @@ Steps legal_steps(const Board& board, int die, int side) {
 
 // Plays one step: off the board, onto an own or empty point, or onto a single
 // opposing checker, which goes to its bar.
-void play_step(Board& board, Step step, int side) {
+void play_step(Board& board, Step step, Side side) {
     const int sign = side == SIDE_X ? 1 : -1;
     board[step.from] = static_cast<std::int16_t>(board[step.from] - sign);
     if (step.to <= 0 || step.to >= 25) {
@@ -116,7 +116,7 @@ struct Plays {
     std::vector<Board> reached[MAX_MOVE_STEPS + 1];
 };
 
-void explore(const Board& board, const int* dice, int count, int played, int side, Plays& plays) {
+void explore(const Board& board, const int* dice, int count, int played, Side side, Plays& plays) {
     plays.reached[played].push_back(board);
     plays.most_steps = std::max(plays.most_steps, played);
     if (played == count) return;
@@ -132,7 +132,7 @@ bool board_less(const Board& a, const Board& b) {
     return std::memcmp(a.data(), b.data(), sizeof(Board)) < 0;
 }
 
-Plays all_plays(const Board& board, int die1, int die2, int side) {
+Plays all_plays(const Board& board, int die1, int die2, Side side) {
     Plays plays;
     if (die1 == die2) {
         const int dice[4] = {die1, die1, die1, die1};
@@ -158,7 +158,7 @@ bool contains(const std::vector<Board>& sorted, const Board& board) {
 
 // The die a step used: bear-offs keep their unclamped destination, entering
 // steps start from the bar slot, so the distance is always the die.
-int die_of(Step step, int side) {
+int die_of(Step step, Side side) {
     return side == SIDE_X ? step.from - step.to : step.to - step.from;
 }
 
@@ -193,14 +193,14 @@ struct Sequence {
 };
 
 // How far a point is from the side's starting end: 0 .. 23; -1 for the bar.
-int distance_from_start(int slot, int side) {
+int distance_from_start(int slot, Side side) {
     if (slot == own_bar(side)) return -1;
     return side == SIDE_X ? 24 - slot : slot - 1;
 }
 
 // Every legal sequence of `length` steps with these dice in this order whose
 // steps start no nearer the start than the step before (entering steps first).
-void collect_sequences(const Board& board, const int* dice, int length, int lowest, int side,
+void collect_sequences(const Board& board, const int* dice, int length, int lowest, Side side,
                        Sequence& sequence, std::vector<Sequence>& out) {
     if (sequence.count == length) {
         out.push_back(sequence);
@@ -221,7 +221,7 @@ void collect_sequences(const Board& board, const int* dice, int length, int lowe
 // uses the first die before those whose first step uses the second; within
 // each, by how far from the start each step begins, step by step; a set of
 // steps only where it first appears.
-std::vector<Sequence> ordered_sequences(const Board& board, int die1, int die2, int side,
+std::vector<Sequence> ordered_sequences(const Board& board, int die1, int die2, Side side,
                                         int length) {
     std::vector<Sequence> sequences;
     if (length == 0) return sequences;
@@ -270,7 +270,7 @@ std::vector<Sequence> sequences_of(const MoveValue* list, int n) {
 
 // Replays `move` step by step through the plain rules. Returns false when a
 // step is not legal where it is played or the dice do not fit the roll.
-bool replay(const MoveValue* move, Board& board, int die1, int die2, int side, int& steps) {
+bool replay(const MoveValue* move, Board& board, int die1, int die2, Side side, int& steps) {
     int dice_left[2] = {die1, die2};
     int doubles_left = die1 == die2 ? 4 : 0;
     steps = 0;
@@ -296,7 +296,7 @@ bool replay(const MoveValue* move, Board& board, int die1, int die2, int side, i
     return true;
 }
 
-std::string describe(const Board& board, int die1, int die2, int side) {
+std::string describe(const Board& board, int die1, int die2, Side side) {
     std::ostringstream text;
     text << (side == SIDE_X ? "X" : "O") << " rolls " << die1 << "-" << die2 << " on {";
     for (int slot = 0; slot < 28; ++slot) {
@@ -309,7 +309,7 @@ std::string describe(const Board& board, int die1, int die2, int side) {
 // A single checker on the bar that can enter with either die and then play
 // nothing more enters with the first die of the roll: the plain enumerator
 // finds both entries, the game lists only the first.
-bool is_single_entry_with_first_die(const Board& board, int die1, int die2, int side,
+bool is_single_entry_with_first_die(const Board& board, int die1, int die2, Side side,
                                     const Plays& plays, const std::vector<Board>& generated) {
     if (die1 == die2 || own(board, own_bar(side), side) != 1 || plays.most_steps != 1) return false;
     if (plays.reached[1].size() != 2 || generated.size() != 1) return false;
@@ -341,7 +341,7 @@ struct Tally {
 // Two rules make no difference: when only one die of a roll can be played,
 // either die may be played (the larger has no precedence), and Moves that
 // reach the same position through different steps are all listed.
-void cross_check(const Board& board, int die1, int die2, int side, Tally& tally) {
+void cross_check(const Board& board, int die1, int die2, Side side, Tally& tally) {
     static MoveValue list[MOVE_LIST_CAPACITY];
     const int n = generate_moves(board, die1, die2, side, list);
     const Plays plays = all_plays(board, die1, die2, side);
@@ -427,7 +427,7 @@ TEST(GenerateMovesCrossCheck, AgreesWithThePlainEnumeratorOnReachablePositions) 
     Tally tally;
     for (const Board& board : positions) {
         ASSERT_TRUE(is_legal_board(board));
-        for (int side : {SIDE_X, SIDE_O}) {
+        for (Side side : {SIDE_X, SIDE_O}) {
             for (int die1 = 1; die1 <= 6; ++die1) {
                 for (int die2 = 1; die2 <= die1; ++die2) {
                     // The larger die first on odd positions, the smaller first on even ones.

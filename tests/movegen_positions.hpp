@@ -74,7 +74,7 @@ inline MovegenTotals generate_over_positions(const std::vector<Board>& positions
         }
     };
     for (const Board& board : positions) {
-        for (const int side : {SIDE_X, SIDE_O}) {
+        for (const Side side : {SIDE_X, SIDE_O}) {
             for (int die1 = 1; die1 <= HIGHEST_DIE; ++die1) {
                 for (int die2 = 1; die2 <= die1; ++die2) {
                     const int n = generate_moves(board, die1, die2, side, list);

@@ -16,7 +16,7 @@ namespace {
 using Steps = std::vector<std::vector<int>>;  // one Move as its (from, to) pairs
 
 // The Moves of generate_moves as lists of (from, to) pairs, in list order.
-std::vector<Steps> moves_of(const Board& board, int die1, int die2, int side) {
+std::vector<Steps> moves_of(const Board& board, int die1, int die2, Side side) {
     static MoveValue list[MOVE_LIST_CAPACITY];
     const int n = generate_moves(board, die1, die2, side, list);
     std::vector<Steps> moves;
@@ -72,7 +72,7 @@ TEST(GenerateMoves, ListsEveryOrderOfOneCheckersSteps) {
             move.insert(move.end(), {MoveValue(step[0]), MoveValue(step[1])});
         move.push_back(MOVE_END);
         Board board = OPENING;
-        apply_move(board, move.data());
+        apply_move(board, move.data(), SIDE_X);
         if (std::find(positions.begin(), positions.end(), board) == positions.end()) {
             positions.push_back(board);
         }
@@ -153,7 +153,7 @@ struct BarCase {
     Board board;
     int die1;
     int die2;
-    int side;
+    Side side;
     std::vector<Steps> expected;
 };
 

@@ -126,7 +126,7 @@ struct CheckCase {
 
 // Runs the check on the typed starts and, on acceptance, compares the Move
 // that it completed with `played` (closed by MOVE_END).
-void expect_judgement(const Board& board, int side, const CheckCase& c,
+void expect_judgement(const Board& board, Side side, const CheckCase& c,
                       const std::vector<MoveValue>& starts, std::vector<MoveValue> played) {
     std::vector<MoveValue> move = typed_move(starts);
     const int verdict = check_player_move(board, c.die1, c.die2, side, move.data());
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Agreement with the move generator
 
 // The 28 slots and the roll, for a failure message.
-std::string describe(const Board& board, int die1, int die2, int side) {
+std::string describe(const Board& board, int die1, int die2, Side side) {
     std::ostringstream text;
     text << "side " << (side == SIDE_O ? 'O' : 'X') << " roll " << die1 << ":" << die2
          << " board {";
@@ -255,7 +255,7 @@ std::string describe(const Board& board, int die1, int die2, int side) {
 // (none listed: 0 obliged), and its starts, typed alone, must be accepted.
 // Reports each disagreement with its position, roll and Move; returns how many
 // it reported and adds the number of Moves it checked to `moves_checked`.
-int report_disagreements(const Board& board, int die1, int die2, int side, int& moves_checked) {
+int report_disagreements(const Board& board, int die1, int die2, Side side, int& moves_checked) {
     static MoveValue list[MOVE_LIST_CAPACITY];
     int reported = 0;
     const int listed = generate_moves(board, die1, die2, side, list);
@@ -295,7 +295,7 @@ TEST(PlayerMoveAgainstGenerator, AgreesOnRandomReachablePositionsForEveryRoll) {
     // When each side rolls each of the 36 ordered rolls there, then the
     // generator and the two operations agree
     for (const Board& board : positions) {
-        for (int side : {SIDE_O, SIDE_X}) {
+        for (Side side : {SIDE_O, SIDE_X}) {
             for (int die1 = 1; die1 <= 6; ++die1) {
                 for (int die2 = 1; die2 <= 6; ++die2) {
                     reported += report_disagreements(board, die1, die2, side, moves_checked);

@@ -18,9 +18,9 @@ constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
 
 // The network's input units 1..input_count after encoding `board`, with every
 // unit first set to a stale value that the encoding must overwrite.
-std::vector<float> encoded(const Board& board, Network& network, bool x_moved) {
+std::vector<float> encoded(const Board& board, Network& network, Side moved) {
     std::fill_n(network.input, network.input_count + 1, 9.0f);
-    encode_position(board, network, x_moved);
+    encode_position(board, network, moved);
     return {network.input + 1, network.input + 1 + network.input_count};
 }
 
@@ -38,7 +38,7 @@ std::vector<float> game_units(std::initializer_list<int> ones,
 TEST(EncodePosition, WritesTheOpeningPositionUnitByUnit) {
     NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
 
-    const std::vector<float> units = encoded(opening_position(), *network, true);
+    const std::vector<float> units = encoded(opening_position(), *network, SIDE_X);
 
     EXPECT_EQ(units, game_units({1,   7,   8,         // two O checkers on point 1
                                  43,  44,  45,  46,   // five X checkers on point 6
@@ -52,8 +52,8 @@ TEST(EncodePosition, WritesTheOpeningPositionUnitByUnit) {
 
 TEST(EncodePosition, TheMoverChangesOnlyTheFirstTwoUnits) {
     NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
-    std::vector<float> x_moved = encoded(opening_position(), *network, true);
-    const std::vector<float> o_moved = encoded(opening_position(), *network, false);
+    std::vector<float> x_moved = encoded(opening_position(), *network, SIDE_X);
+    const std::vector<float> o_moved = encoded(opening_position(), *network, SIDE_O);
 
     EXPECT_EQ(o_moved[0], 0.0f);
     EXPECT_EQ(o_moved[1], 1.0f);
@@ -80,7 +80,7 @@ TEST(EncodePosition, DescribesTheCheckersOnAPointInFourUnits) {
         // (units 183..186)
         const Board board = board_with({{2, c.checkers}, {23, -c.checkers}});
 
-        const std::vector<float> units = encoded(board, *network, true);
+        const std::vector<float> units = encoded(board, *network, SIDE_X);
 
         EXPECT_EQ(units, game_units({1}, {{11, c.units[0]},
                                           {12, c.units[1]},
@@ -97,7 +97,7 @@ TEST(EncodePosition, WritesTheBarsAndTheBorneOffCheckersAsPositiveValues) {
     NetworkOwner network = make_zero_network(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
     const Board board = board_with({{X_BAR, 2}, {O_BAR, -3}, {X_OFF, 7}, {O_OFF, -15}});
 
-    const std::vector<float> units = encoded(board, *network, false);
+    const std::vector<float> units = encoded(board, *network, SIDE_O);
 
     EXPECT_EQ(units[195 - 1], 1.0f);
     EXPECT_EQ(units[196 - 1], 1.5f);
@@ -111,7 +111,7 @@ TEST(EncodePosition, GivesOtherNetworksTheRawSignedSlots) {
     const Board board =
         board_with({{O_BAR, -1}, {1, 3}, {12, -4}, {24, 2}, {X_BAR, 1}, {X_OFF, 9}, {O_OFF, -10}});
 
-    const std::vector<float> units = encoded(board, *network, false);
+    const std::vector<float> units = encoded(board, *network, SIDE_O);
 
     std::vector<float> expected(30, 0.0f);
     expected[0] = -1.0f;       // unit 1: side O moved
@@ -124,14 +124,14 @@ TEST(EncodePosition, GivesOtherNetworksTheRawSignedSlots) {
     expected[28] = -2.0f / 3;  // unit 29: -10 / 15
     expected[29] = 9.0f;       // unit 30 is not part of the encoding
     EXPECT_EQ(units, expected);
-    EXPECT_EQ(encoded(board, *network, true)[0], 1.0f);
+    EXPECT_EQ(encoded(board, *network, SIDE_X)[0], 1.0f);
 }
 
 TEST(EncodePosition, NeverWritesPastTheInputsOfASmallNetwork) {
     // Given a network with fewer inputs than the raw encoding has units
     NetworkOwner network = make_zero_network(4, 0, 1);
 
-    const std::vector<float> units = encoded(board_with({{1, 15}, {24, -15}}), *network, true);
+    const std::vector<float> units = encoded(board_with({{1, 15}, {24, -15}}), *network, SIDE_X);
 
     EXPECT_EQ(units, (std::vector<float>{1.0f, 0.0f, 15.0f, 0.0f}));
 }
@@ -150,8 +150,8 @@ TEST_P(EvaluateFinishedGame, ScoresTheResultWithoutTouchingTheNetwork) {
     std::fill_n(network->input, GAME_INPUTS + 1, NOT_A_NUMBER);
     std::fill_n(network->output, GAME_OUTPUTS + 1, NOT_A_NUMBER);
 
-    EXPECT_EQ(evaluate_position(GetParam().board, *network, true), GetParam().score);
-    EXPECT_EQ(evaluate_position(GetParam().board, *network, false), GetParam().score);
+    EXPECT_EQ(evaluate_position(GetParam().board, *network, SIDE_X), GetParam().score);
+    EXPECT_EQ(evaluate_position(GetParam().board, *network, SIDE_O), GetParam().score);
 
     EXPECT_TRUE(std::all_of(network->input, network->input + GAME_INPUTS + 1,
                             [](float unit) { return unit != unit; }));
@@ -183,7 +183,7 @@ TEST(EvaluatePosition, CombinesTheOutputsByTheirCount) {
         for (int r = 1; r <= c.outputs; ++r)
             layer1_weight(*network, r, 0) = biases[r - 1];
 
-        EXPECT_EQ(evaluate_position(opening_position(), *network, true), c.score);
+        EXPECT_EQ(evaluate_position(opening_position(), *network, SIDE_X), c.score);
     }
 }
 
@@ -194,8 +194,8 @@ TEST(EvaluatePosition, EncodesWhoMovedBeforeRunningTheNetwork) {
         layer1_weight(*network, h, 1) = 4.0f;
     network->layer2_weights[GAME_HIDDEN + 2] = 4.0f;  // hidden unit 1 into output 1
 
-    const float after_x = evaluate_position(opening_position(), *network, true);
-    const float after_o = evaluate_position(opening_position(), *network, false);
+    const float after_x = evaluate_position(opening_position(), *network, SIDE_X);
+    const float after_o = evaluate_position(opening_position(), *network, SIDE_O);
 
     EXPECT_GT(after_x, 0.3f);
     EXPECT_EQ(after_o, sigmoid(2.0f) - 0.5f);

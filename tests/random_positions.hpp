@@ -19,16 +19,16 @@ inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
     positions.reserve(count);
     while (static_cast<int>(positions.size()) < count) {
         Board board = opening_position();
-        int side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
+        Side side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
         while (game_result(board) == 0 && static_cast<int>(positions.size()) < count) {
             positions.push_back(board);
             const int die1 = die(rng), die2 = die(rng);
             const int n = generate_moves(board, die1, die2, side, list);
             if (n > 0) {
                 const int stride = move_list_stride(list);
-                apply_move(board, list + (rng() % n) * stride);
+                apply_move(board, list + (rng() % n) * stride, side);
             }
-            side = side == SIDE_X ? SIDE_O : SIDE_X;
+            side = opponent(side);
         }
     }
     return positions;

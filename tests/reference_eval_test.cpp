@@ -45,21 +45,21 @@ TEST(ReferenceWeights, HoldTheTablesOfTheEvaluator) {
 TEST(ReferenceEvaluate, ScoresTheOpeningPositionFromEitherSide) {
     // The float32 running sum of the seven contact weights is 6.8405504,
     // one float step above the float nearest to their decimal sum 6.84055.
-    EXPECT_EQ(reference_evaluate(opening_position(), true), 6.8405504f);
+    EXPECT_EQ(reference_evaluate(opening_position(), SIDE_X), 6.8405504f);
     EXPECT_EQ(set_units(), (std::vector<int>{2, 57, 59, 82, 83, 92, 94}));
     for (int unit : set_units())
         EXPECT_EQ(reference_inputs[unit], 1.0f) << unit;
 
-    EXPECT_EQ(reference_evaluate(opening_position(), false), -6.8405504f);
+    EXPECT_EQ(reference_evaluate(opening_position(), SIDE_O), -6.8405504f);
 }
 
 TEST(ReferenceEvaluate, GivesTheMoverThatHasBorneOffEverythingTheTopScore) {
     std::fill_n(reference_inputs, REFERENCE_INPUTS, 7.0f);
 
-    EXPECT_EQ(reference_evaluate(board_with({{X_OFF, 15}, {3, -15}}), true), 99999.0f);
+    EXPECT_EQ(reference_evaluate(board_with({{X_OFF, 15}, {3, -15}}), SIDE_X), 99999.0f);
     EXPECT_TRUE(std::all_of(reference_inputs, reference_inputs + REFERENCE_INPUTS,
                             [](float unit) { return unit == 7.0f; }));
-    EXPECT_EQ(reference_evaluate(board_with({{O_OFF, -15}, {3, 15}}), false), -99999.0f);
+    EXPECT_EQ(reference_evaluate(board_with({{O_OFF, -15}, {3, 15}}), SIDE_O), -99999.0f);
 }
 
 TEST(ReferenceEvaluate, ScoresALostGameWithTheRaceTable) {
@@ -68,7 +68,7 @@ TEST(ReferenceEvaluate, ScoresALostGameWithTheRaceTable) {
     const Board board = board_with({{O_OFF, -15}, {3, 15}});
 
     // Then the race weights count (the contact weights would give -5.1526899)
-    EXPECT_EQ(reference_evaluate(board, true), -30.4855614f);
+    EXPECT_EQ(reference_evaluate(board, SIDE_X), -30.4855614f);
 }
 
 TEST(ReferenceEvaluate, IsTheNegatedScoreOfTheMirrorAfterAMoveOfO) {
@@ -78,7 +78,7 @@ TEST(ReferenceEvaluate, IsTheNegatedScoreOfTheMirrorAfterAMoveOfO) {
         board_with({{1, -1}, {4, 6}, {6, 3}, {19, -9}, {24, -2}, {X_OFF, 6}, {O_OFF, -3}}),
         board_with({{2, 5}, {9, 1}, {14, -1}, {18, -4}, {22, -2}, {X_OFF, 9}, {O_OFF, -8}})};
     for (const Board& board : boards) {
-        EXPECT_EQ(reference_evaluate(board, false), -reference_evaluate(mirror_board(board), true));
+        EXPECT_EQ(reference_evaluate(board, SIDE_O), -reference_evaluate(mirror_board(board), SIDE_X));
     }
 }
 
@@ -97,7 +97,7 @@ TEST_P(ReferencePhase, PicksTheWeightTableByContact) {
     // The case must tell the two tables apart.
     ASSERT_NE(reference_score(c.phase, position.data()), reference_score(other, position.data()));
 
-    EXPECT_EQ(reference_evaluate(c.board, true), reference_score(c.phase, position.data()));
+    EXPECT_EQ(reference_evaluate(c.board, SIDE_X), reference_score(c.phase, position.data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

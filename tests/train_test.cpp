@@ -36,25 +36,24 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Board& board = positions[i];
         const bool x_moved = i % 2 == 0;
+        const Side side = x_moved ? SIDE_X : SIDE_O;
         // When a position is valued, the two scores agree to float32 rounding
         const train::Outputs out = train::evaluate(net, board, x_moved);
-        EXPECT_NEAR(out.x - out.o, evaluate_position(board, *network, x_moved), 2e-5f);
+        EXPECT_NEAR(out.x - out.o, evaluate_position(board, *network, side), 2e-5f);
         ++compared;
 
         // And when a side chooses with the game's bearing-off penalty, the Move is the game's
         const int die1 = static_cast<int>(i % 6) + 1, die2 = static_cast<int>(i / 6 % 6) + 1;
-        const int side = x_moved ? SIDE_X : SIDE_O;
         const int count = generate_moves(board, die1, die2, side, list);
         if (count < 2) continue;
         const MoveValue* game_choice = choose_move(board, count, list, network.get(), 0);
         const train::Choice choice =
             train::choose_zero_ply(net, board, side == SIDE_X, count, list, true);
-        Board game_after = board;
-        apply_move(game_after, game_choice);
+        const Board game_after = board_after(board, game_choice, side);
         // Two Moves can reach one position; a near tie may fall either way.
         if (choice.after != game_after) {
-            const float a = evaluate_position(choice.after, *network, side == SIDE_X);
-            const float b = evaluate_position(game_after, *network, side == SIDE_X);
+            const float a = evaluate_position(choice.after, *network, side);
+            const float b = evaluate_position(game_after, *network, side);
             EXPECT_NEAR(a, b, 2e-5f) << "position " << i;
         }
         ++choices;

@@ -28,11 +28,11 @@ TEST(TrainedWeights, BeatTheReferenceEvaluatorClearly) {
     // Given the game's network with the trained weights on side X
     const NetworkOwner network = create_game_network();
     ASSERT_NE(network, nullptr);
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
 
     // When it plays a fixed series of games against the reference evaluator
     const MatchResult match =
-        play_match(network.get(), nullptr, 200, 20261212, false, list, [](long) {});
+        play_match(network.get(), nullptr, 200, 20261212, false, *list, [](long) {});
 
     // Then it wins well over half of them and scores points on average; a
     // network with swapped outputs or unloaded weights loses most games

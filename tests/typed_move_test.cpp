@@ -106,8 +106,7 @@ std::vector<std::pair<int, int>> steps_of(const MoveValue* move) {
 
 // Whether any word of `obliged` starts reaches the position after `move`.
 bool any_word_reaches(const Board& board, int die1, int die2, int obliged, const MoveValue* move) {
-    Board target = board;
-    apply_move(target, move);
+    const Board target = board_after(board, move, SIDE_O);
     std::vector<int> starts(obliged, 0);
     for (;;) {
         std::string word;
@@ -116,9 +115,7 @@ bool any_word_reaches(const Board& board, int die1, int die2, int obliged, const
         MoveValue checked[MAX_MOVE_VALUES];
         if (build_typed_move(word.c_str(), obliged, die1, checked) &&
             check_player_move(board, die1, die2, SIDE_O, checked) == 1) {
-            Board reached = board;
-            apply_move(reached, checked);
-            if (reached == target) return true;
+            if (board_after(board, checked, SIDE_O) == target) return true;
         }
         int digit = 0;
         while (digit < obliged && ++starts[digit] > LAST_POINT)
@@ -156,10 +153,8 @@ TEST(WriteMoveWord, NamesEveryMoveOfSideOSoThatTheCheckGivesItBack) {
                     MoveValue checked[MAX_MOVE_VALUES];
                     ASSERT_TRUE(build_typed_move(word, obliged, die1, checked)) << word;
                     ASSERT_EQ(check_player_move(board, die1, die2, SIDE_O, checked), 1) << word;
-                    Board expected = board, reached = board;
-                    apply_move(expected, move);
-                    apply_move(reached, checked);
-                    ASSERT_EQ(reached, expected) << word << " with " << die1 << ":" << die2;
+                    ASSERT_EQ(board_after(board, checked, SIDE_O), board_after(board, move, SIDE_O))
+                        << word << " with " << die1 << ":" << die2;
                     same_steps += steps_of(checked) == steps_of(move) ? 1 : 0;
                 }
             }

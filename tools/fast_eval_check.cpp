@@ -117,13 +117,13 @@ void check_positions(Network& network, long positions, unsigned seed,
             random_reachable_positions(count, seed + static_cast<unsigned>(done / CHUNK));
         // Side X's and side O's turns alternate in the games, and so do the movers here.
         for (int k = 0; k < count; ++k)
-            plain[k] = evaluate_position_plain(boards[k], network, (k & 1) != 0);
+            plain[k] = evaluate_position_plain(boards[k], network, (k & 1) != 0 ? SIDE_X : SIDE_O);
         for (std::size_t v = 0; v < variants.size(); ++v) {
             select_fast_variant(variants[v]);
             const long long fallbacks_before = fast_sigmoid_fallback_count();
             long long differences = 0;
             for (int k = 0; k < count; ++k) {
-                const float one = evaluate_position(boards[k], network, (k & 1) != 0);
+                const float one = evaluate_position(boards[k], network, (k & 1) != 0 ? SIDE_X : SIDE_O);
                 differences += !same_bits(one, plain[k]);
             }
             // Batches of one mover each: the even positions, then the odd ones.
@@ -136,7 +136,7 @@ void check_positions(Network& network, long positions, unsigned seed,
                     index[n++] = k;
                     if (n == BATCH || k + 2 >= count) {
                         float scores[BATCH];
-                        evaluate_positions(batch, n, network, parity != 0, scores);
+                        evaluate_positions(batch, n, network, parity != 0 ? SIDE_X : SIDE_O, scores);
                         for (int q = 0; q < n; ++q)
                             differences += !same_bits(scores[q], plain[index[q]]);
                         n = 0;

@@ -123,12 +123,12 @@ int main(int argc, char** argv) {
         "evaluation\n",
         players[0].c_str(), players[1].c_str(), games, seed, duplicate ? ", duplicate" : "",
         fast_variant_name(selected_fast_variant()));
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
     auto scratch = std::make_unique<LookaheadScratch>();
     const auto start = std::chrono::steady_clock::now();
     double last_report = 0.0;
     const MatchResult match = play_level_match(
-        {player_a, levels[0]}, {player_b, levels[1]}, games, seed, duplicate, list, *scratch,
+        {player_a, levels[0]}, {player_b, levels[1]}, games, seed, duplicate, *list, *scratch,
         [&](long done) {
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -6,10 +6,11 @@
 #include "ai/choose.hpp"
 #include "ai/levels.hpp"
 
-int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list) {
+int play_chooser_game(Network* x_network, Network* o_network, MoveList& list) {
     return play_game(
-        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
-            return choose_move(board, count, moves, side == SIDE_X ? x_network : o_network, 0);
+        [&](const Board& board, const MoveList& moves) {
+            return choose_move(board, moves.count, moves.values,
+                               moves.mover == SIDE_X ? x_network : o_network, 0);
         },
         list);
 }
@@ -29,14 +30,15 @@ bool read_match_player(const std::string& text, std::string& name, int& level) {
     return !name.empty() && (name != "reference" || level == 0);
 }
 
-int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveValue> list,
+int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
                     LookaheadScratch& scratch) {
     return play_game(
-        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
-            const MatchPlayer& player = side == SIDE_X ? x : o;
-            if (player.network == nullptr) return choose_move(board, count, moves, nullptr, 0);
-            return choose_move_at_level(board, count, moves, *player.network, player.level,
-                                        scratch);
+        [&](const Board& board, const MoveList& moves) {
+            const MatchPlayer& player = moves.mover == SIDE_X ? x : o;
+            if (player.network == nullptr) {
+                return choose_move(board, moves.count, moves.values, nullptr, 0);
+            }
+            return choose_move_at_level(board, moves, *player.network, player.level, scratch);
         },
         list);
 }

@@ -21,37 +21,35 @@
 constexpr int MATCH_TURN_LIMIT = 10000;
 
 // Plays one game from the opening position, drawing the dice from the game's
-// generator. `choose(board, side, option_count, list)` picks one of the
-// option_count >= 1 Moves in `list` for `side` on `board` and returns a
-// pointer to it; turns without a legal Move pass. A `choose` that takes two
-// more ints is also given the turn's dice. Returns game_result of the final
-// position (positive when side X won), or 0 after MATCH_TURN_LIMIT turns.
+// generator. `choose(board, moves)` picks one of the Moves of `moves` (count
+// >= 1, for moves.mover) on `board` and returns a pointer to it; turns without
+// a legal Move pass. A `choose` that takes two more ints is also given the
+// turn's dice. Returns game_result of the final position (positive when side
+// X won), or 0 after MATCH_TURN_LIMIT turns.
 template <typename Choose>
-int play_game(Choose&& choose, std::span<MoveValue> list) {
+int play_game(Choose&& choose, MoveList& list) {
     int die1 = 0, die2 = 0;
     do {
         roll_dice(die1, die2);
     } while (die1 == die2);
-    int side = die1 > die2 ? SIDE_X : SIDE_O;
+    Side side = die1 > die2 ? SIDE_X : SIDE_O;
     Board board = opening_position();
     for (int turn = 0; turn < MATCH_TURN_LIMIT; ++turn) {
         roll_dice(die1, die2);
-        const int count = generate_moves(board, die1, die2, side, list);
-        if (count > 0) {
+        if (generate_moves(board, die1, die2, side, list) > 0) {
             const Board& position = board;
-            const std::span<const MoveValue> moves(list);
+            const MoveList& moves = list;
             const MoveValue* move;
-            if constexpr (std::is_invocable_v<Choose, const Board&, int, int,
-                                              std::span<const MoveValue>, int, int>) {
-                move = choose(position, side, count, moves, die1, die2);
+            if constexpr (std::is_invocable_v<Choose, const Board&, const MoveList&, int, int>) {
+                move = choose(position, moves, die1, die2);
             } else {
-                move = choose(position, side, count, moves);
+                move = choose(position, moves);
             }
-            apply_move(board, move);
+            apply_move(board, move, side);
             const int result = game_result(board);
             if (result != 0) return result;
         }
-        side = side == SIDE_X ? SIDE_O : SIDE_X;
+        side = opponent(side);
     }
     return 0;
 }
@@ -59,7 +57,7 @@ int play_game(Choose&& choose, std::span<MoveValue> list) {
 // Plays one game in which each side chooses with choose_move exactly as the
 // game does: with its network, or with the reference evaluator when its
 // network is nullptr. Returns the result as play_game does.
-int play_chooser_game(Network* x_network, Network* o_network, std::span<MoveValue> list);
+int play_chooser_game(Network* x_network, Network* o_network, MoveList& list);
 
 // A player of a match: a network choosing at a level (ai/levels), or the
 // reference evaluator (network nullptr, level 0).
@@ -77,7 +75,7 @@ bool read_match_player(const std::string& text, std::string& name, int& level);
 // Plays one game in which each side chooses as the game's computer does at
 // its player's level (choose_move at level 0), looking ahead with `scratch`.
 // Returns the result as play_game does.
-int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveValue> list,
+int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
                     LookaheadScratch& scratch);
 
 // Totals of a series of games, counted for the player who plays side X in the
@@ -141,7 +139,7 @@ MatchResult play_series(long games, std::int64_t seed, bool duplicate, PlayOne&&
 // evaluator when its network is nullptr. Player A plays side X in the plain games.
 template <typename Progress>
 MatchResult play_match(Network* player_a, Network* player_b, long games, std::int64_t seed,
-                       bool duplicate, std::span<MoveValue> list, Progress&& progress) {
+                       bool duplicate, MoveList& list, Progress&& progress) {
     return play_series(
         games, seed, duplicate,
         [&](bool a_on_x) {
@@ -155,7 +153,7 @@ MatchResult play_match(Network* player_a, Network* player_b, long games, std::in
 // the look-ahead works in `scratch`.
 template <typename Progress>
 MatchResult play_level_match(const MatchPlayer& player_a, const MatchPlayer& player_b, long games,
-                             std::int64_t seed, bool duplicate, std::span<MoveValue> list,
+                             std::int64_t seed, bool duplicate, MoveList& list,
                              LookaheadScratch& scratch, Progress&& progress) {
     return play_series(
         games, seed, duplicate,

@@ -41,7 +41,7 @@ Best fullest_list(const Board& board) {
 
 // The slots a checker of `side` may stand in: the points, its bar, its tray.
 constexpr int SLOTS = 27;
-int slot_of(int index, int side) {
+int slot_of(int index, Side side) {
     if (index < 24) return index + 1;
     if (index == 24) return side == SIDE_X ? X_BAR : O_BAR;
     return side == SIDE_X ? X_OFF : O_OFF;
@@ -50,7 +50,7 @@ int slot_of(int index, int side) {
 // Moves one checker of a random side from one slot it holds to another that
 // is empty or its own. Returns false when the drawn move is not possible.
 bool move_random_checker(Board& board, std::mt19937& rng) {
-    const int side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
+    const Side side = rng() % 2 == 0 ? SIDE_X : SIDE_O;
     const int sign = side == SIDE_X ? 1 : -1;
     const int from = slot_of(static_cast<int>(rng() % SLOTS), side);
     const int to = slot_of(static_cast<int>(rng() % SLOTS), side);
@@ -65,7 +65,7 @@ bool move_random_checker(Board& board, std::mt19937& rng) {
 Board random_position(std::mt19937& rng) {
     Board board{};
     for (int c = 0; c < CHECKERS_PER_SIDE; ++c) {
-        for (int side : {SIDE_X, SIDE_O}) {
+        for (Side side : {SIDE_X, SIDE_O}) {
             const int sign = side == SIDE_X ? 1 : -1;
             int slot;
             do {

@@ -43,19 +43,19 @@ inline void decode_dice(ByteReader& in, int& die1, int& die2) {
 }
 
 // Checkers of `side` on `slot`, counted positively whatever the slot's sign.
-inline int own(const Board& board, int slot, int side) {
+inline int own(const Board& board, int slot, Side side) {
     return side == SIDE_X ? board[slot] : -board[slot];
 }
 
-inline int own_bar(int side) {
+inline int own_bar(Side side) {
     return side == SIDE_X ? X_BAR : O_BAR;
 }
 
-inline int own_off(int side) {
+inline int own_off(Side side) {
     return side == SIDE_X ? X_OFF : O_OFF;
 }
 
-inline bool is_home_point(int point, int side) {
+inline bool is_home_point(int point, Side side) {
     return side == SIDE_X ? point <= 6 : point >= 19;
 }
 
@@ -87,7 +87,7 @@ inline Board decode_position(ByteReader& in) {
     Board board{};
     const int shape = in.next();
     for (int checker = 0; checker < 2 * CHECKERS_PER_SIDE; ++checker) {
-        const int side = checker % 2 == 0 ? SIDE_X : SIDE_O;
+        const Side side = checker % 2 == 0 ? SIDE_X : SIDE_O;
         const int sign = side == SIDE_X ? 1 : -1;
         const int region = (shape >> (side == SIDE_X ? 0 : 2)) & 3;
         const bool home_only = region == 1 || region == 3;
@@ -130,7 +130,7 @@ enum class BearOff {
 // side has checkers on its bar; otherwise a Move must enter every checker
 // from the bar or consist of entering steps alone. Returns the number of
 // steps, or -1 (and `why`) when a step breaks a rule.
-inline int replay_move(const Board& board, int die1, int die2, int side, const MoveValue* move,
+inline int replay_move(const Board& board, int die1, int die2, Side side, const MoveValue* move,
                        BearOff rule, const char*& why) {
     Board copy = board;
     const int direction = side == SIDE_X ? -1 : 1;

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int die1 = 0, die2 = 0;
     fuzz::decode_dice(in, die1, die2);
     const int choices = in.next();
-    const int side = (choices & 1) != 0 ? SIDE_X : SIDE_O;
+    const Side side = (choices & 1) != 0 ? SIDE_X : SIDE_O;
     Network* network = (choices & 2) != 0 ? nullptr : trained_network();
     const int explore_percent = (choices & 4) != 0 ? choices >> 3 : 0;
 

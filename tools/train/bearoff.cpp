@@ -125,7 +125,7 @@ void build_bear_off_table(BearOffTable& table) {
             HomeBoard best_home{};
             for (int k = 0; k < count; ++k) {
                 Board after = board;
-                apply_move(after, list.data() + static_cast<std::size_t>(k) * stride);
+                apply_move(after, list.data() + static_cast<std::size_t>(k) * stride, SIDE_X);
                 const HomeBoard next = x_home(after);
                 const int next_index = bear_off_index(next);
                 if (best < 0 || mean[next_index] < mean[best]) {

@@ -35,7 +35,8 @@ struct NetEvaluator {
     const BearOffTable* table;
     std::span<const Net> others = {};
 
-    Outputs outputs(const Board& board, bool x_moved) const {
+    Outputs outputs(const Board& board, Side moved) const {
+        const bool x_moved = moved == SIDE_X;
         if (table != nullptr && both_sides_home(board))
             return bear_off_outputs(*table, board, x_moved);
         Outputs sum = evaluate(net, board, x_moved);
@@ -49,13 +50,13 @@ struct NetEvaluator {
         return {sum.x / members, sum.o / members};
     }
 
-    float position(const Board& board, bool x_moved) const {
-        const Outputs out = outputs(board, x_moved);
+    float position(const Board& board, Side moved) const {
+        const Outputs out = outputs(board, moved);
         return out.x - out.o;
     }
 
-    void candidates(const Board& board, bool x_moves, std::span<const MoveValue> moves, int count,
-                    std::size_t stride, float* values) const;
+    // values[k] = position(boards[k], moved) for the unfinished positions.
+    void positions(const Board* boards, int count, Side moved, float* values) const;
 };
 
 }  // namespace train

@@ -9,7 +9,7 @@ namespace train {
 DecisionKind decision_kind(const Board& board, bool x_moves, int count,
                            std::span<const MoveValue> moves) {
     if (both_sides_home(board)) return KIND_BEAR_OFF;
-    const int side = x_moves ? SIDE_X : SIDE_O;
+    const Side side = x_moves ? SIDE_X : SIDE_O;
     const int phase = classify_position(board, side);
     if (phase == PHASE_RACE) return KIND_RACE;
     if (phase == PHASE_BEAR_OFF) {
@@ -24,7 +24,7 @@ DecisionKind decision_kind(const Board& board, bool x_moves, int count,
     const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;
-        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride, side);
         if (after[other_bar] != board[other_bar]) return KIND_HIT;
     }
     return KIND_CONTACT;

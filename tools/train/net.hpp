@@ -33,8 +33,8 @@ struct Outputs {
 
 // The outputs of a finished game with game_result `result`.
 inline Outputs finished_outputs(int result) {
-    if (result > 0) return {0.5f * static_cast<float>(result), 0.0f};
-    return {0.0f, -0.5f * static_cast<float>(result)};
+    if (result > 0) return {finished_value(result), 0.0f};
+    return {0.0f, -finished_value(result)};
 }
 
 inline float logistic_half(float x) {

@@ -39,7 +39,7 @@ float play_on(const NetEvaluator& evaluator, Board board, bool x_moved, int die1
         }
         x_moved = x_moves;
     }
-    return evaluator.position(board, x_moved);
+    return evaluator.position(board, x_moved ? SIDE_X : SIDE_O);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ double seconds_since(Clock::time_point start) {
 struct Trainer {
     Options options;
     Net net;
-    std::vector<MoveValue> list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
+    std::unique_ptr<MoveList> list = std::make_unique<MoveList>();
     double best_ppg = -10.0;
     Clock::time_point start = Clock::now();
 };
@@ -82,7 +82,7 @@ void check(Trainer& trainer, const char* label) {
     const auto match_start = Clock::now();
     const MatchResult match =
         play_match(network, nullptr, trainer.options.check_games, trainer.options.check_seed, true,
-                   trainer.list, [](long) {});
+                   *trainer.list, [](long) {});
     const double match_seconds = seconds_since(match_start);
     random_state = saved_state;
     network_destroy(network);
@@ -119,13 +119,14 @@ struct Step {
 int self_play_game(Trainer& trainer, std::vector<Step>& steps) {
     steps.clear();
     return play_game(
-        [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
-            const bool x_moves = side == SIDE_X;
-            const Choice choice = choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
+        [&](const Board& board, const MoveList& moves) {
+            const bool x_moves = moves.mover == SIDE_X;
+            const Choice choice =
+                choose_zero_ply(trainer.net, board, x_moves, moves.count, moves.values, false);
             steps.push_back({choice.after, x_moves, choice.outputs});
-            return moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
+            return moves[choice.index];
         },
-        trainer.list);
+        *trainer.list);
 }
 
 void run_td(Trainer& trainer) {
@@ -201,18 +202,19 @@ struct Sample {
 // over-sampled kinds and a share of the others.
 long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wanted) {
     const Options& o = trainer.options;
-    std::vector<float> values(MAX_CANDIDATES);
+    std::vector<float> values(MAX_MOVES);
     std::vector<int> order;
     long games = 0;
     while (static_cast<long>(samples.size()) < wanted) {
         ++games;
         play_game(
-            [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
-                const bool x_moves = side == SIDE_X;
+            [&](const Board& board, const MoveList& list) {
+                const bool x_moves = list.mover == SIDE_X;
+                const int count = list.count;
+                const std::span<const MoveValue> moves = list.values;
                 const Choice choice =
                     choose_zero_ply(trainer.net, board, x_moves, count, moves, false);
-                const MoveValue* chosen =
-                    moves.data() + static_cast<std::size_t>(choice.index) * move_list_stride(moves);
+                const MoveValue* chosen = list[choice.index];
                 if (count < 2 || game_result(choice.after) != 0) return chosen;
                 const DecisionKind kind = decision_kind(board, x_moves, count, moves);
                 const bool keep = kind != KIND_CONTACT && kind != KIND_BEAR_OFF
@@ -223,8 +225,11 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 samples.push_back({choice.after, x_moves, true, k8, {}});
                 if (o.candidates > 1) {
                     const NetEvaluator evaluator{trainer.net, nullptr};
-                    const std::size_t stride = move_list_stride(moves);
-                    evaluator.candidates(board, x_moves, moves, count, stride, values.data());
+                    const std::size_t stride = static_cast<std::size_t>(list.stride);
+                    for (int c = 0; c < count; ++c) {
+                        const Board after = board_after(board, list[c], list.mover);
+                        if (game_result(after) == 0) values[c] = evaluator.position(after, list.mover);
+                    }
                     order.clear();
                     for (int c = 0; c < count; ++c)
                         if (c != choice.index) order.push_back(c);
@@ -233,9 +238,9 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                     });
                     int added = 1;
                     for (std::size_t i = 0; i < order.size() && added < o.candidates; ++i) {
-                        Board after = board;
-                        apply_move(after,
-                                   moves.data() + static_cast<std::size_t>(order[i]) * stride);
+                        const Board after = board_after(
+                            board, moves.data() + static_cast<std::size_t>(order[i]) * stride,
+                            list.mover);
                         if (game_result(after) != 0 || after == choice.after) continue;
                         samples.push_back({after, x_moves, false, k8, {}});
                         ++added;
@@ -243,7 +248,7 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                 }
                 return chosen;
             },
-            trainer.list);
+            *trainer.list);
     }
     return games;
 }
@@ -297,6 +302,7 @@ bool run_distill(Trainer& trainer) {
                                                 ? std::span<const Net>(teachers).subspan(1)
                                                 : std::span<const Net>();
         NetEvaluator evaluator{frozen, &table, others};
+        Lookahead<NetEvaluator> lookahead{evaluator, *scratch, settings};
         phase_start = Clock::now();
         long counts[KIND_COUNT] = {};
         for (const Sample& s : samples)
@@ -318,11 +324,12 @@ bool run_distill(Trainer& trainer) {
             const bool race_to_end = o.race_rollouts > 0 && !sides_in_contact(s.board);
             const float value =
                 race_to_end ? rollout_value(evaluator, s.board, s.x_moved, race_rollout, decision,
-                                            trainer.list)
-                : o.rollouts > 0
-                    ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision, trainer.list)
-                    : lookahead_value(s.board, s.x_moved, o.plies, evaluator, *scratch, settings);
-            const Outputs now = evaluator.outputs(s.board, s.x_moved);
+                                            trainer.list->values)
+                : o.rollouts > 0 ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision,
+                                                 trainer.list->values)
+                                 : lookahead_value(lookahead, s.board,
+                                                   s.x_moved ? SIDE_X : SIDE_O, o.plies);
+            const Outputs now = evaluator.outputs(s.board, s.x_moved ? SIDE_X : SIDE_O);
             const float sum = now.x + now.o;
             s.target = {std::clamp(0.5f * (sum + value), 0.0f, 1.0f),
                         std::clamp(0.5f * (sum - value), 0.0f, 1.0f)};

@@ -26,6 +26,7 @@
 
 #include "ai/choose.hpp"
 #include "ai/lookahead.hpp"
+#include "ai/review.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
@@ -47,12 +48,10 @@ struct Decision {
 };
 
 // The number of distinct positions the Moves of a list lead to.
-int distinct_positions(const Board& board, int count, std::span<const MoveValue> moves) {
+int distinct_positions(const Board& board, const MoveList& moves) {
     std::vector<Board> seen;
-    const std::size_t stride = move_list_stride(moves);
-    for (int k = 0; k < count; ++k) {
-        Board after = board;
-        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
+    for (int k = 0; k < moves.count; ++k) {
+        const Board after = board_after(board, moves[k], moves.mover);
         if (std::find(seen.begin(), seen.end(), after) == seen.end()) seen.push_back(after);
     }
     return static_cast<int>(seen.size());
@@ -64,22 +63,22 @@ int make_file(const std::string& path, long count, long seed) {
     static WeightSet weights;
     read_built_in_weights(weights);
     Network* network = network_from_weights(weights);
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    auto list = std::make_unique<MoveList>();
     std::vector<Decision> decisions;
     seed_random_from(seed);
     while (static_cast<long>(decisions.size()) < count) {
         play_game(
-            [&](const Board& board, int side, int n, std::span<const MoveValue> moves, int die1,
-                int die2) {
-                const bool x_moves = side == SIDE_X;
-                if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, n, moves) >= 2 &&
+            [&](const Board& board, const MoveList& moves, int die1, int die2) {
+                const bool x_moves = moves.mover == SIDE_X;
+                const int n = moves.count;
+                if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, moves) >= 2 &&
                     static_cast<long>(decisions.size()) < count) {
-                    decisions.push_back(
-                        {board, x_moves, die1, die2, decision_kind(board, x_moves, n, moves)});
+                    decisions.push_back({board, x_moves, die1, die2,
+                                         decision_kind(board, x_moves, n, moves.values)});
                 }
-                return choose_move(board, n, moves, network, 0);
+                return choose_move(board, n, moves.values, network, 0);
             },
-            list);
+            *list);
     }
     network_destroy(network);
     std::ofstream out(path);
@@ -191,60 +190,22 @@ int main(int argc, char** argv) {
     }
 
     auto scratch = std::make_unique<LookaheadScratch>();
-    LookaheadSettings settings;
-    settings.bear_off_penalty = false;
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
-    std::vector<float> zero_ply(MAX_CANDIDATES);
-    // The judged positions of one decision and their deep values.
-    std::vector<std::pair<Board, float>> judged;
-    const auto deep_value = [&](const Board& after, bool x_moves) {
-        for (const auto& [board, value] : judged)
-            if (board == after) return value;
-        const float value = lookahead_value(after, x_moves, plies, judge, *scratch, settings);
-        judged.emplace_back(after, value);
-        return value;
-    };
-    constexpr int SHORTLIST = 6;
-    constexpr float SHORTLIST_MARGIN = 0.1f;
+    Lookahead<NetEvaluator> lookahead{judge, *scratch, {}};
+    lookahead.settings.bear_off_penalty = false;
+    auto list = std::make_unique<MoveList>();
+    // The judge weighs its best few candidates at zero ply, within a margin.
+    constexpr LookaheadPruning SHORTLIST{6, 0.1f};
+    DecisionReview review;
     for (const Decision& d : decisions) {
-        const int side = d.x_moves ? SIDE_X : SIDE_O;
-        const int n = generate_moves(d.board, d.die1, d.die2, side, list);
-        const std::size_t stride = move_list_stride(list);
-        judged.clear();
-        // The judge's best few at zero ply, then every player's choice.
-        judge.candidates(d.board, d.x_moves, list, n, stride, zero_ply.data());
-        std::vector<int> order;
-        for (int k = 0; k < n; ++k) {
-            Board after = d.board;
-            apply_move(after, list.data() + static_cast<std::size_t>(k) * stride);
-            if (game_result(after) != 0) zero_ply[k] = finished_value(game_result(after));
-            order.push_back(k);
-        }
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return d.x_moves ? zero_ply[a] > zero_ply[b] : zero_ply[a] < zero_ply[b];
-        });
-        for (int j = 0; j < n && j < SHORTLIST; ++j) {
-            const float behind = d.x_moves ? zero_ply[order[0]] - zero_ply[order[j]]
-                                           : zero_ply[order[j]] - zero_ply[order[0]];
-            if (j > 0 && behind > SHORTLIST_MARGIN) break;
-            Board after = d.board;
-            apply_move(after, list.data() + static_cast<std::size_t>(order[j]) * stride);
-            deep_value(after, d.x_moves);
-        }
-        std::vector<float> chosen_values;
+        const MoveList& moves = *list;
+        generate_moves(d.board, d.die1, d.die2, d.x_moves ? SIDE_X : SIDE_O, *list);
+        rank_decision(lookahead, d.board, moves, plies, SHORTLIST, review);
         for (Player& p : players) {
-            Board after = d.board;
-            apply_move(after, choose_move(d.board, n, list, p.network, 0));
-            chosen_values.push_back(deep_value(after, d.x_moves));
-        }
-        float best = judged[0].second;
-        for (const auto& [board, value] : judged)
-            best = d.x_moves ? std::max(best, value) : std::min(best, value);
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            // Equity in points is twice the network's scale; in millipoints.
-            const double given =
-                2000.0 * (d.x_moves ? best - chosen_values[i] : chosen_values[i] - best);
-            Player& p = players[i];
+            const MoveValue* chosen = choose_move(d.board, moves.count, moves.values, p.network, 0);
+            // In millipoints.
+            const double given = 1000.0 * review_played(lookahead, d.board, moves, review, plies,
+                                                        board_after(d.board, chosen, moves.mover))
+                                              .given_away;
             p.loss[d.kind] += given;
             p.loss_squared += given * given;
             ++p.decisions[d.kind];
