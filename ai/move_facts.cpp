@@ -11,18 +11,6 @@ constexpr int opponent_of(int side) {
     return side == SIDE_O ? SIDE_X : SIDE_O;
 }
 
-// The side's own number of board point `point`: its home board is 1..6, and
-// its checkers move down to 1 (25 - p for side O, p for side X).
-constexpr int own_number(int point, int side) {
-    return side == SIDE_O ? X_BAR - point : point;
-}
-
-// The board point that is the side's own number `number` (the numbering is
-// its own inverse).
-constexpr int board_point(int number, int side) {
-    return own_number(number, side);
-}
-
 // The side's 7 point.
 constexpr int BAR_POINT_NUMBER = HOME_POINTS + 1;
 
@@ -73,7 +61,7 @@ int add_point_facts(const PositionFacts& played, const PositionFacts& best, int 
                     PointKind kind, MoveFact (&facts)[MAX_MOVE_FACTS], int count) {
     const PointSet differ = played.held ^ best.held;
     for (int number = LAST_POINT; number >= FIRST_POINT && count < MAX_MOVE_FACTS; --number) {
-        const int point = board_point(number, side);
+        const int point = own_point_number(number, side);
         if ((differ & bit(point)) == 0 || point_kind(point, side) != kind) continue;
         // Held before the move when one of the two moves broke it (the other
         // holds it still); otherwise one of them made it.
@@ -130,13 +118,13 @@ int pip_count(const Board& board, int side) {
     int pips = bar_count(board, side) * (LAST_POINT + 1);
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         const int own = own_count(board, p, side);
-        if (own > 0) pips += own * own_number(p, side);
+        if (own > 0) pips += own * own_point_number(p, side);
     }
     return pips;
 }
 
 PointKind point_kind(int point, int side) {
-    const int number = own_number(point, side);
+    const int number = own_point_number(point, side);
     if (number <= HOME_POINTS) return PointKind::Home;
     if (number == BAR_POINT_NUMBER) return PointKind::BarPoint;
     if (number >= ANCHOR_LOWEST_NUMBER) return PointKind::Anchor;

@@ -43,6 +43,13 @@ ShotCount count_shots(const Board& board, int side, MoveFactsScratch& scratch);
 // point (25 - p for side O, p for side X); one on the bar is 25 pips away.
 int pip_count(const Board& board, int side);
 
+// The side's own number of board point `point` (1..24): its home board is
+// 1..6 and its checkers move down to 1, so board point p is 25 - p for side O
+// and p for side X. The numbering is its own inverse.
+constexpr int own_point_number(int point, int side) {
+    return side == SIDE_O ? X_BAR - point : point;
+}
+
 // What a point is to a side.
 enum class PointKind : std::uint8_t {
     Home,      // in the side's home board (its 1..6 points)
