@@ -10,8 +10,9 @@
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
 
-// The most blots a side can have: each of its 15 checkers alone on a point.
-constexpr int MAX_BLOTS = CHECKERS_PER_SIDE;
+// Room for a blot on every point: a side's 15 checkers make at most 15, and
+// no board, however it was filled, makes more than 24.
+constexpr int MAX_BLOTS = LAST_POINT;
 
 // The shots against a side's blots (single checkers on points): for each
 // blot and in total, how many of the opponent's 36 throws hit it, the
@@ -47,7 +48,7 @@ int pip_count(const Board& board, int side);
 // 1..6 and its checkers move down to 1, so board point p is 25 - p for side O
 // and p for side X. The numbering is its own inverse.
 constexpr int own_point_number(int point, int side) {
-    return side == SIDE_O ? X_BAR - point : point;
+    return side == SIDE_O ? LAST_POINT + 1 - point : point;
 }
 
 // What a point is to a side.
