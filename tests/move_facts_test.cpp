@@ -193,6 +193,19 @@ TEST_F(MoveFacts, NoBlotMeansNoShotAndNoContactMeansNoHit) {
     EXPECT_EQ(count.total, 0);
 }
 
+TEST_F(MoveFacts, AnOverfullBoardHasItsBlotsCountedWithoutOverrunning) {
+    // Given a malformed board with one O checker on every point and X on its bar
+    Board board = board_with({{X_BAR, 1}});
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p)
+        board[p] = -1;
+    // When the shots are counted
+    const ShotCount count = shots(board, SIDE_O);
+    // Then all 24 blots are listed, and every throw enters on one of them
+    EXPECT_EQ(count.blots, LAST_POINT);
+    EXPECT_EQ(count.points[LAST_POINT - 1], LAST_POINT);
+    EXPECT_EQ(count.total, 36);
+}
+
 // ---- Pips, point kinds, the facts of one move -------------------------------
 
 TEST(PipCount, CountsEachSideFromItsOwnHomeAndTheBarAsTwentyFive) {
