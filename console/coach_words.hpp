@@ -1,0 +1,27 @@
+// The words of the coach's facts: each fact of ai/move_facts as a short phrase
+// addressed to the side that moved ("you"), with the best move's measure in
+// brackets, e.g. "leaves 17 shots against you (the best leaves 11)" or
+// "breaks your anchor on 20 (the best keeps it)". Board points are named by
+// the caller's numbering.
+#pragma once
+
+#include <ostream>
+
+#include "ai/move_facts.hpp"
+
+// How the reader numbers the board: the number under which `side`'s player
+// knows board point `point` (1..24).
+using PointNamer = int (*)(int point, int side);
+
+// The game's numbering: every point keeps its board number, whoever reads it.
+int game_point_number(int point, int side);
+
+// The standard numbering: points counted from the reader's own home board
+// (own_point_number), so the player's home board is 1..6.
+int standard_point_number(int point, int side);
+
+// Writes the phrase of `fact`, its points named by `name`.
+void write_move_fact(std::ostream& out, const MoveFact& fact, PointNamer name);
+
+// Writes the phrases of the `count` facts, separated by "; " (nothing for none).
+void write_move_facts(std::ostream& out, const MoveFact* facts, int count, PointNamer name);
