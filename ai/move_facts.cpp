@@ -6,11 +6,6 @@
 
 namespace {
 
-// The other side.
-constexpr int opponent_of(int side) {
-    return side == SIDE_O ? SIDE_X : SIDE_O;
-}
-
 // The side's 7 point.
 constexpr int BAR_POINT_NUMBER = HOME_POINTS + 1;
 
@@ -18,7 +13,7 @@ constexpr int BAR_POINT_NUMBER = HOME_POINTS + 1;
 constexpr int ANCHOR_LOWEST_NUMBER = LAST_POINT - HOME_POINTS + 1;
 
 // The slot of the side's borne-off checkers.
-constexpr int off_slot(int side) {
+constexpr int off_slot(Side side) {
     return side == SIDE_O ? O_OFF : X_OFF;
 }
 
@@ -27,7 +22,7 @@ constexpr PointSet bit(int point) {
 }
 
 // The blots (single checkers on points) of `side` as a point set.
-PointSet blot_points(const Board& board, int side) {
+PointSet blot_points(const Board& board, Side side) {
     PointSet blots = 0;
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         if (own_count(board, p, side) == 1) blots |= bit(p);
@@ -57,7 +52,7 @@ constexpr PointKind FIRST_POINT_KINDS[] = {PointKind::Home, PointKind::BarPoint,
 // Adds to `facts` (holding `count`) the point facts of kind `kind`: the points
 // that one move holds and the other does not, from the side's highest own
 // number down, while there is room. Returns the new count.
-int add_point_facts(const PositionFacts& played, const PositionFacts& best, int side,
+int add_point_facts(const PositionFacts& played, const PositionFacts& best, Side side,
                     PointKind kind, MoveFact (&facts)[MAX_MOVE_FACTS], int count) {
     const PointSet differ = played.held ^ best.held;
     for (int number = LAST_POINT; number >= FIRST_POINT && count < MAX_MOVE_FACTS; --number) {
@@ -82,7 +77,7 @@ int add_point_facts(const PositionFacts& played, const PositionFacts& best, int 
 
 // Adds the fact {kind, played, best} to `facts` when the measures differ and
 // there is room. Returns the new count.
-int add_measure_fact(FactKind kind, int side, int played, int best,
+int add_measure_fact(FactKind kind, Side side, int played, int best,
                      MoveFact (&facts)[MAX_MOVE_FACTS], int count) {
     if (played == best || count >= MAX_MOVE_FACTS) return count;
     facts[count++] = {kind, PointKind::Other, side, 0, played, best, 0, 0};
@@ -91,18 +86,18 @@ int add_measure_fact(FactKind kind, int side, int played, int best,
 
 }  // namespace
 
-ShotCount count_shots(const Board& board, int side, MoveFactsScratch& scratch) {
+ShotCount count_shots(const Board& board, Side side, MoveFactsScratch& scratch) {
     ShotCount shots{};
     const PointSet blots = blot_points(board, side);
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         if ((blots & bit(p)) != 0) shots.points[shots.blots++] = static_cast<std::int8_t>(p);
     }
     if (blots == 0) return shots;
-    const int opponent = opponent_of(side);
+    const Side other = opponent(side);
     const std::span<MoveValue> list(scratch.moves, MOVE_LIST_CAPACITY);
     for (int die1 = LOWEST_DIE; die1 <= HIGHEST_DIE; ++die1) {
         for (int die2 = LOWEST_DIE; die2 <= HIGHEST_DIE; ++die2) {
-            const int count = generate_moves(board, die1, die2, opponent, list);
+            const int count = generate_moves(board, die1, die2, other, list);
             const PointSet hit = blots_hit(list, count, blots);
             if (hit == 0) continue;
             ++shots.total;
@@ -114,16 +109,7 @@ ShotCount count_shots(const Board& board, int side, MoveFactsScratch& scratch) {
     return shots;
 }
 
-int pip_count(const Board& board, int side) {
-    int pips = bar_count(board, side) * (LAST_POINT + 1);
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
-        const int own = own_count(board, p, side);
-        if (own > 0) pips += own * own_point_number(p, side);
-    }
-    return pips;
-}
-
-PointKind point_kind(int point, int side) {
+PointKind point_kind(int point, Side side) {
     const int number = own_point_number(point, side);
     if (number <= HOME_POINTS) return PointKind::Home;
     if (number == BAR_POINT_NUMBER) return PointKind::BarPoint;
@@ -131,7 +117,7 @@ PointKind point_kind(int point, int side) {
     return PointKind::Other;
 }
 
-PointSet held_points(const Board& board, int side) {
+PointSet held_points(const Board& board, Side side) {
     PointSet held = 0;
     for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
         if (own_count(board, p, side) >= 2) held |= bit(p);
@@ -139,24 +125,24 @@ PointSet held_points(const Board& board, int side) {
     return held;
 }
 
-PositionFacts find_position_facts(const Board& before, const Board& after, int side,
+PositionFacts find_position_facts(const Board& before, const Board& after, Side side,
                                   MoveFactsScratch& scratch) {
-    const int opponent = opponent_of(side);
+    const Side other = opponent(side);
     const PointSet held_before = held_points(before, side);
     PositionFacts facts{};
     facts.shots = count_shots(after, side, scratch);
     facts.held = held_points(after, side);
     facts.made = facts.held & ~held_before;
     facts.broken = held_before & ~facts.held;
-    facts.hits = bar_count(after, opponent) - bar_count(before, opponent);
+    facts.hits = bar_count(after, other) - bar_count(before, other);
     facts.borne_off =
         own_count(after, off_slot(side), side) - own_count(before, off_slot(side), side);
     facts.own_pips = pip_count(after, side);
-    facts.opponent_pips = pip_count(after, opponent);
+    facts.opponent_pips = pip_count(after, other);
     return facts;
 }
 
-int compare_move_facts(const PositionFacts& played, const PositionFacts& best, int side,
+int compare_move_facts(const PositionFacts& played, const PositionFacts& best, Side side,
                        MoveFact (&facts)[MAX_MOVE_FACTS]) {
     int count = 0;
     const int shots_apart = played.shots.total - best.shots.total;

@@ -7,7 +7,9 @@
 
 #include <cstdint>
 
+#include "rules/board.hpp"
 #include "rules/movegen.hpp"
+#include "rules/sides.hpp"
 #include "rules/types.hpp"
 
 // Room for a blot on every point: a side's 15 checkers make at most 15, and
@@ -37,19 +39,9 @@ struct MoveFactsScratch {
 // on the bar enters first, a point blocked by two or more of the side's
 // checkers stops a combination shot midway, and a double moves up to four
 // times, all exactly as the game plays them.
-ShotCount count_shots(const Board& board, int side, MoveFactsScratch& scratch);
+ShotCount count_shots(const Board& board, Side side, MoveFactsScratch& scratch);
 
-// The checkers of `side` still to bring home and off, in pips: a checker on a
-// point is as many pips from bearing off as the side's own number of that
-// point (25 - p for side O, p for side X); one on the bar is 25 pips away.
-int pip_count(const Board& board, int side);
 
-// The side's own number of board point `point` (1..24): its home board is
-// 1..6 and its checkers move down to 1, so board point p is 25 - p for side O
-// and p for side X. The numbering is its own inverse.
-constexpr int own_point_number(int point, int side) {
-    return side == SIDE_O ? LAST_POINT + 1 - point : point;
-}
 
 // What a point is to a side.
 enum class PointKind : std::uint8_t {
@@ -60,13 +52,13 @@ enum class PointKind : std::uint8_t {
 };
 
 // The kind of board point `point` (1..24) for `side`.
-PointKind point_kind(int point, int side);
+PointKind point_kind(int point, Side side);
 
 // A set of board points: bit p stands for point p (1..24).
 using PointSet = std::uint32_t;
 
 // The points that `side` holds in `board`: two or more of its checkers.
-PointSet held_points(const Board& board, int side);
+PointSet held_points(const Board& board, Side side);
 
 // The facts of a move of `side` that led from `before` to `after`.
 struct PositionFacts {
@@ -82,7 +74,7 @@ struct PositionFacts {
 
 // The facts of the move of `side` from `before` to `after` (a position that
 // one of its Moves reaches from `before`).
-PositionFacts find_position_facts(const Board& before, const Board& after, int side,
+PositionFacts find_position_facts(const Board& before, const Board& after, Side side,
                                   MoveFactsScratch& scratch);
 
 // The kinds of fact that set two moves apart, in the order of the ranking of
@@ -105,7 +97,7 @@ enum class FactKind : std::uint8_t {
 struct MoveFact {
     FactKind kind;
     PointKind point_kind;  // for PointMade and PointBroken; Other otherwise
-    int side;
+    Side side;
     int point;  // the board point (1..24) of PointMade and PointBroken; else 0
     int played;
     int best;
@@ -133,5 +125,5 @@ constexpr int SHOTS_THAT_MATTER = 4;
 //   6. shots that differ by less than SHOTS_THAT_MATTER;
 //   7. the pip counts.
 // Each fact is told once; equal positions give no fact.
-int compare_move_facts(const PositionFacts& played, const PositionFacts& best, int side,
+int compare_move_facts(const PositionFacts& played, const PositionFacts& best, Side side,
                        MoveFact (&facts)[MAX_MOVE_FACTS]);

@@ -18,7 +18,7 @@ namespace {
 long shots_over_set(const std::vector<Board>& positions, MoveFactsScratch& scratch) {
     long total = 0;
     for (const Board& board : positions) {
-        for (const int side : {SIDE_X, SIDE_O})
+        for (const Side side : {SIDE_X, SIDE_O})
             total += count_shots(board, side, scratch).total;
     }
     return total;

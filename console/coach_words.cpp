@@ -43,11 +43,11 @@ void write_point(std::ostream& out, const MoveFact& fact, PointNamer name) {
 
 }  // namespace
 
-int game_point_number(int point, int) {
+int game_point_number(int point, Side) {
     return point;
 }
 
-int standard_point_number(int point, int side) {
+int standard_point_number(int point, Side side) {
     return own_point_number(point, side);
 }
 

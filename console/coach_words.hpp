@@ -11,14 +11,14 @@
 
 // How the reader numbers the board: the number under which `side`'s player
 // knows board point `point` (1..24).
-using PointNamer = int (*)(int point, int side);
+using PointNamer = int (*)(int point, Side side);
 
 // The game's numbering: every point keeps its board number, whoever reads it.
-int game_point_number(int point, int side);
+int game_point_number(int point, Side side);
 
 // The standard numbering: points counted from the reader's own home board
 // (own_point_number), so the player's home board is 1..6.
-int standard_point_number(int point, int side);
+int standard_point_number(int point, Side side);
 
 // Writes the phrase of `fact`, its points named by `name`.
 void write_move_fact(std::ostream& out, const MoveFact& fact, PointNamer name);

@@ -101,3 +101,12 @@ Board mirror_board(const Board& board) {
     mirrored[O_OFF] = static_cast<std::int16_t>(-board[X_OFF]);
     return mirrored;
 }
+
+int pip_count(const Board& board, Side side) {
+    int pips = bar_count(board, side) * (LAST_POINT + 1);
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
+        const int own = own_count(board, p, side);
+        if (own > 0) pips += own * own_point_number(p, side);
+    }
+    return pips;
+}

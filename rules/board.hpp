@@ -34,3 +34,8 @@ Board mirror_board(const Board& board);
 // 0 while the game goes on; +1 / +2 for a single / double win of side X,
 // -1 / -2 for side O. A win is double when the loser has borne off nothing.
 int game_result(const Board& board);
+
+// The checkers of `side` still to bring home and off, in pips: a checker on a
+// point is as many pips from bearing off as the side's own number of that
+// point (25 - p for side O, p for side X); one on the bar is 25 pips away.
+int pip_count(const Board& board, Side side);

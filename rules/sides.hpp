@@ -45,3 +45,10 @@ constexpr int entry_point(int die, Side side) {
 constexpr bool is_open(const Board& board, int point, Side side) {
     return own_count(board, point, side) >= -1;
 }
+
+// The side's own number of board point `point` (1..24): its home board is
+// 1..6 and its checkers move down to 1, so board point p is 25 - p for side O
+// and p for side X. The numbering is its own inverse.
+constexpr int own_point_number(int point, Side side) {
+    return side == SIDE_O ? LAST_POINT + 1 - point : point;
+}

@@ -15,7 +15,7 @@ class MoveFacts : public testing::Test {
   protected:
     std::unique_ptr<MoveFactsScratch> scratch = std::make_unique<MoveFactsScratch>();
 
-    ShotCount shots(const Board& board, int side) { return count_shots(board, side, *scratch); }
+    ShotCount shots(const Board& board, Side side) { return count_shots(board, side, *scratch); }
 };
 
 // ---- Shots: a lone blot and a lone shooter ----------------------------------
@@ -243,7 +243,7 @@ TEST_F(MoveFacts, AMoveThatHitsMakesAndBreaksPointsIsDescribedExactly) {
         {{1, -2}, {17, -1}, {19, -2}, {12, -10}, {20, 1}, {4, 1}, {6, 5}, {8, 3}, {13, 5}});
     Board after = before;
     const MoveValue move[] = {17, 20, 19, 20, MOVE_END};
-    apply_move(after, move);
+    apply_move(after, move, SIDE_O);
     // When its facts are found
     const PositionFacts facts = find_position_facts(before, after, SIDE_O, *scratch);
     // Then it hits one checker, makes 20 and breaks 19, bears nothing off
@@ -268,7 +268,7 @@ TEST_F(MoveFacts, BearingOffIsCountedForEitherSide) {
     const Board before = board_with({{1, 1}, {2, 1}, {3, 2}, {X_OFF, 11}, {24, -15}});
     Board after = before;
     const MoveValue move[] = {2, 0, 1, 0, MOVE_END};
-    apply_move(after, move);
+    apply_move(after, move, SIDE_X);
     // Then the facts of X's move count them
     const PositionFacts facts = find_position_facts(before, after, SIDE_X, *scratch);
     EXPECT_EQ(facts.borne_off, 2);
@@ -379,8 +379,8 @@ TEST_F(MoveFacts, ComparesTwoRealMovesFromTheirPositions) {
     Board played = before;
     const MoveValue best_move[] = {12, 18, 17, 18, MOVE_END};
     const MoveValue played_move[] = {17, 23, 17, 18, MOVE_END};
-    apply_move(best, best_move);
-    apply_move(played, played_move);
+    apply_move(best, best_move, SIDE_O);
+    apply_move(played, played_move, SIDE_O);
     const PositionFacts best_facts = find_position_facts(before, best, SIDE_O, *scratch);
     const PositionFacts played_facts = find_position_facts(before, played, SIDE_O, *scratch);
     // When they are compared
