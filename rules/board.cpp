@@ -88,6 +88,15 @@ int game_result(const Board& board) {
     return 0;
 }
 
+int pip_count(const Board& board, int side) {
+    int pips = X_BAR * bar_count(board, side);
+    for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
+        const int own = own_count(board, point, side);
+        if (own > 0) pips += own * (side == SIDE_O ? X_BAR - point : point);
+    }
+    return pips;
+}
+
 Board mirror_board(const Board& board) {
     Board mirrored{};
     for (int slot = O_BAR; slot <= X_BAR; ++slot)

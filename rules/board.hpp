@@ -29,6 +29,10 @@ bool sides_in_contact(const Board& board);
 // change places, and every count changes sign. Mirroring twice gives `board`.
 Board mirror_board(const Board& board);
 
+// The pip count of `side`: how many pips its checkers must still travel to
+// be borne off, a checker on the bar counting 25.
+int pip_count(const Board& board, int side);
+
 // 0 while the game goes on; +1 / +2 for a single / double win of side X,
 // -1 / -2 for side O. A win is double when the loser has borne off nothing.
 int game_result(const Board& board);
