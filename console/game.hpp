@@ -14,6 +14,7 @@
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "console/coach.hpp"
+#include "console/game_record.hpp"
 #include "console/terminal.hpp"
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
@@ -39,6 +40,9 @@ struct GameOptions {
     // Whether the coach helps the player: "?" lists the best moves, and each
     // of the player's moves is judged against the best one.
     bool coach = false;
+    // Where the game's record is written as it is played (console/game_record),
+    // or nullptr for no record.
+    std::ostream* record = nullptr;
 };
 
 // Everything the game needs from outside: where words come from, where its
@@ -67,6 +71,7 @@ struct Game {
     int level = 0;     // the computer's level (ai/levels); above 0 it needs the network
     LookaheadScratch* scratch = nullptr;  // for a level above 0 and the coach
     Coach* coach = nullptr;               // nullptr without --coach
+    GameRecord* record = nullptr;         // nullptr without a record
     int side;                             // SIDE_X or SIDE_O: the side to move
     int die1;
     int die2;

@@ -23,18 +23,15 @@ struct Chain {
     int repeat;
 };
 
-// Whether `a` is written before `b`: the higher start first, then point by
-// point the higher one, a shorter chain before a longer one, a plain landing
-// before a hit.
+// Whether `a` is written before `b`: point by point the higher one first,
+// and a hit before a plain landing on the same point (the hit came first: a
+// checker that lands there later finds its own); then a shorter chain first.
 bool written_before(const Chain& a, const Chain& b) {
     for (int i = 0; i < a.length && i < b.length; ++i) {
         if (a.points[i] != b.points[i]) return a.points[i] > b.points[i];
+        if (a.hits[i] != b.hits[i]) return a.hits[i];
     }
-    if (a.length != b.length) return a.length < b.length;
-    for (int i = 0; i < a.length; ++i) {
-        if (a.hits[i] != b.hits[i]) return !a.hits[i];
-    }
-    return false;
+    return a.length < b.length;
 }
 
 bool same_chain(const Chain& a, const Chain& b) {
