@@ -2,6 +2,10 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
+
+#include "rules/board.hpp"
+#include "rules/sides.hpp"
 
 namespace {
 
@@ -95,4 +99,87 @@ void draw_board(const Board& board, std::ostream& out) {
     }
     out << "|\n";
     out << "CAI(X): coll=" << board[X_OFF] << ", hit=" << board[X_BAR] << "\n\n";
+}
+
+// ---- The player's picture in standard numbering ----
+
+namespace {
+
+constexpr int STACK_ROWS = 5;   // rows of a half; a taller stack shows its count
+constexpr int FIELD_WIDTH = 3;  // one point: its number or checker in the middle
+
+// What a stack of `count` checkers (signed: X positive) shows in its field on
+// row `row`, counted from the board's edge.
+std::string stack_field(int count, int row) {
+    const int size = count < 0 ? -count : count;
+    if (size <= row) return "   ";
+    if (row == STACK_ROWS - 1 && size > STACK_ROWS) {
+        char field[8];
+        std::snprintf(field, sizeof field, "%2d ", size);
+        return field;
+    }
+    return count > 0 ? " X " : " O ";
+}
+
+// The border with the numbers of six points each side of the bar:
+// "+13-14-15-16-17-18-+---+19-20-21-22-23-24-+".
+std::string numbered_border(const int (&points)[12]) {
+    std::string line = "+";
+    for (int k = 0; k < 12; ++k) {
+        char field[8];
+        std::snprintf(field, sizeof field, "%2d-", points[k]);
+        std::string text = field;
+        if (text[0] == ' ') text[0] = '-';
+        line += text;
+        if (k == 5) line += "+---+";
+    }
+    return line + "+";
+}
+
+}  // namespace
+
+void draw_standard_board(const Board& board, Side side_to_move, std::ostream& out) {
+    // The player's point s is Board slot 25 - s.
+    int top[12], bottom[12];
+    for (int k = 0; k < 12; ++k) {
+        top[k] = 13 + k;
+        bottom[k] = 12 - k;
+    }
+    std::string lines[STANDARD_PICTURE_LINES];
+    lines[0] = numbered_border(top);
+    lines[STANDARD_PICTURE_LINES - 1] = numbered_border(bottom);
+    for (int row = 0; row < STACK_ROWS; ++row) {
+        std::string upper = "|", lower = "|";
+        for (int k = 0; k < 12; ++k) {
+            upper += stack_field(board[25 - top[k]], row);
+            lower += stack_field(board[25 - bottom[k]], row);
+            if (k == 5) {
+                upper += '|' + stack_field(board[X_BAR], row) + '|';
+                lower += '|' + stack_field(board[O_BAR], row) + '|';
+            }
+        }
+        lines[1 + row] = upper + "|";
+        lines[STANDARD_PICTURE_LINES - 2 - row] = lower + "|";
+    }
+    lines[1 + STACK_ROWS] =
+        "|" + std::string(6 * FIELD_WIDTH, ' ') + "|BAR|" + std::string(6 * FIELD_WIDTH, ' ') + "|";
+
+    // Beside the board: X's counts at the top, O's at the bottom, the turn between.
+    const auto counts = [&](Side side) {
+        return "on the bar " + std::to_string(bar_count(board, side)) + ", borne off " +
+               std::to_string(side == SIDE_X ? board[X_OFF] : -board[O_OFF]);
+    };
+    std::string beside[STANDARD_PICTURE_LINES];
+    beside[0] = "X (computer)";
+    beside[1] = "pips " + std::to_string(pip_count(board, SIDE_X));
+    beside[2] = counts(SIDE_X);
+    beside[1 + STACK_ROWS] = side_to_move == SIDE_X ? "X to move" : "O to move";
+    beside[STANDARD_PICTURE_LINES - 3] = "O (you)";
+    beside[STANDARD_PICTURE_LINES - 2] = "pips " + std::to_string(pip_count(board, SIDE_O));
+    beside[STANDARD_PICTURE_LINES - 1] = counts(SIDE_O);
+    for (int i = 0; i < STANDARD_PICTURE_LINES; ++i) {
+        out << lines[i];
+        if (!beside[i].empty()) out << "   " << beside[i];
+        out << '\n';
+    }
 }

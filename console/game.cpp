@@ -34,6 +34,21 @@ void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& consol
     draw_board(game.board, console.out);
 }
 
+// The one line that says the record failed, written once per game.
+void report_record_failure(const GameConsole& console) {
+    console.err << "backgammon: the record could not be written; the game goes on without it\n";
+}
+
+// Adds the turn just decided to the game's record, if it keeps one: the roll
+// and `move` played from the current board (nullptr when the roll could not be
+// played). The first failed write is reported; the game goes on without it.
+void note_turn(Game& game, const GameConsole& console, const MoveValue* move) {
+    if (game.record == nullptr || game.record->failed) return;
+    if (!record_turn(*game.record, game.board, game.side, game.die1, game.die2, move)) {
+        report_record_failure(console);
+    }
+}
+
 // Lists side X's Moves for the roll, plays the one the network scores best (at
 // level 0; deeper levels look ahead) and shows its starts; a roll without any
 // Move loses the turn.
@@ -44,13 +59,14 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     out << " gives " << options << " options for AI(X): ";
     if (options == 0) {
         out << "NO valid moves, lose turn!\n";
+        note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
-    const MoveValue* chosen = game.level == 0 ? choose_move(game.board, options, game.moves.values,
-                                                            game.network, NO_EXPLORATION)
-                                              : choose_move_at_level(game.board, game.moves,
-                                                                     *game.network, game.level,
-                                                                     *game.scratch);
+    const MoveValue* chosen =
+        game.level == 0
+            ? choose_move(game.board, options, game.moves.values, game.network, NO_EXPLORATION)
+            : choose_move_at_level(game.board, game.moves, *game.network, game.level,
+                                   *game.scratch);
     if (game.coach != nullptr) {
         coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, game.moves,
                              chosen);
@@ -58,6 +74,7 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
         out << step[0] << ',';
     out << " (press a key)\n";
+    note_turn(game, console, chosen);
     wait_for_key(console);
     apply_and_draw(game, chosen, console);
     return TurnOutcome::MOVED;
@@ -70,6 +87,7 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
     if (obliged == 0) {
         print_roll(out, game);
         out << " (0 possible moves): NO valid moves, lose turn!\n";
+        note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
     for (;;) {
@@ -96,6 +114,7 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
             << "] to move with dice\n";
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
     }
+    note_turn(game, console, game.moves.values);
     const Board before = game.board;
     apply_and_draw(game, game.moves.values, console);
     if (game.coach != nullptr) {
@@ -171,6 +190,13 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     } while (game.die1 == game.die2);
     game.side = game.die1 > game.die2 ? SIDE_X : SIDE_O;
     out << side_letter(game.side) << " plays first\n";
+    GameRecord record;
+    if (options.record != nullptr) {
+        game.record = &record;
+        if (!record_start(record, *options.record, game.side)) {
+            report_record_failure(console);
+        }
+    }
 
     int result = 0;
     for (;;) {
@@ -188,6 +214,10 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         game.side = opponent(game.side);
     }
 
+    if (game.record != nullptr && !game.record->failed &&
+        !record_win(record, game.side, result < 0 ? -result : result)) {
+        report_record_failure(console);
+    }
     if (game.coach != nullptr) print_coach_summary(*game.coach, out);
     print_closing_lines(out, game.side, result);
     wait_for_key(console);

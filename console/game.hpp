@@ -14,6 +14,7 @@
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "console/coach.hpp"
+#include "console/game_record.hpp"
 #include "console/terminal.hpp"
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
@@ -39,6 +40,9 @@ struct GameOptions {
     // Whether the coach helps the player: "?" lists the best moves, and each
     // of the player's moves is judged against the best one.
     bool coach = false;
+    // Where the game's record is written as it is played (console/game_record),
+    // or nullptr for no record.
+    std::ostream* record = nullptr;
 };
 
 // Everything the game needs from outside: where words come from, where its
@@ -67,11 +71,12 @@ struct Game {
     int level = 0;     // the computer's level (ai/levels); above 0 it needs the network
     LookaheadScratch* scratch = nullptr;  // for a level above 0 and the coach
     Coach* coach = nullptr;               // nullptr without --coach
+    GameRecord* record = nullptr;         // nullptr without a record
     Side side;                            // the side to move
     int die1;
     int die2;
-    MoveList moves;                       // the computer's candidates, or the player's typed Move
-    char word[WORD_CAPACITY];             // the word the player typed last
+    MoveList moves;            // the computer's candidates, or the player's typed Move
+    char word[WORD_CAPACITY];  // the word the player typed last
 };
 
 enum class TurnOutcome {

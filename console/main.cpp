@@ -1,6 +1,7 @@
 // The program: one game of backgammon against the computer on this console.
-// It reads and writes no files; its options are in console/options.cpp.
+// It writes a file only with --record; its options are in console/options.cpp.
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include "console/game.hpp"
@@ -31,5 +32,17 @@ int main(int argc, char** argv) {
         .before_word = nullptr,
         .context = nullptr,
     };
-    return play_game(console, command.options);
+    // The record's file is opened before the game, so that a file that cannot
+    // be written refuses the command line.
+    GameOptions options = command.options;
+    std::ofstream record;
+    if (!command.record_path.empty()) {
+        record.open(command.record_path);
+        if (!record) {
+            std::cerr << "backgammon: cannot write the record to '" << command.record_path << "'\n";
+            return EXIT_BAD_COMMAND_LINE;
+        }
+        options.record = &record;
+    }
+    return play_game(console, options);
 }

@@ -24,6 +24,9 @@ struct OptionRow {
     std::int64_t highest;
     // Records the option in the command line; a flag gets 0 as its value.
     void (*apply)(CommandLine& command, std::int64_t value);
+    // For an option whose value is a text (a file name) in place of a number:
+    // records it; nullptr for every other option.
+    void (*apply_text)(CommandLine& command, std::string_view text);
     const char* help;  // its explanation in the usage text; '\n' starts a continued line
 };
 
@@ -33,15 +36,15 @@ constexpr std::int64_t HIGHEST_SEED = 4294967295;
 
 constexpr OptionRow OPTIONS[] = {
     {"--help", "-h", nullptr, 0, 0,
-     [](CommandLine& command, std::int64_t) { command.action = CommandAction::HELP; },
+     [](CommandLine& command, std::int64_t) { command.action = CommandAction::HELP; }, nullptr,
      "print this text and exit"},
     {"--version", nullptr, nullptr, 0, 0,
      [](CommandLine& command, std::int64_t) {
          if (command.action != CommandAction::HELP) command.action = CommandAction::VERSION;
      },
-     "print the program's name and version and exit"},
+     nullptr, "print the program's name and version and exit"},
     {"--seed", nullptr, "N", 0, HIGHEST_SEED,
-     [](CommandLine& command, std::int64_t value) { command.options.seed = value; },
+     [](CommandLine& command, std::int64_t value) { command.options.seed = value; }, nullptr,
      "deal the dice from N in place of the clock, to replay\n"
      "a game: a whole number from 0 to 4294967295, read as\n"
      "the clock's seconds since 1970 would be"},
@@ -49,15 +52,20 @@ constexpr OptionRow OPTIONS[] = {
      [](CommandLine& command, std::int64_t value) {
          command.options.level = static_cast<int>(value);
      },
+     nullptr,
      "how far the computer looks ahead: 0 (the default)\n"
      "judges each move by its network alone; 1 and 2 look\n"
      "1 or 2 rolls further (stronger, and slower)"},
     {"--coach", nullptr, nullptr, 0, 0,
-     [](CommandLine& command, std::int64_t) { command.options.coach = true; },
+     [](CommandLine& command, std::int64_t) { command.options.coach = true; }, nullptr,
      "have a coach: type ? at your turn for the three best\n"
      "moves; after each of your moves, see what it cost;\n"
      "a summary ends the game. The coach looks as far\n"
      "ahead as --level, and at least 1 roll"},
+    {"--record", nullptr, "FILE", 0, 0, nullptr,
+     [](CommandLine& command, std::string_view text) { command.record_path = text; },
+     "write the game to FILE as it is played, in the plain-\n"
+     "text match format that analysis programs import"},
 };
 
 // ---- Reading the command line ----
@@ -129,6 +137,14 @@ CommandLine read_command_line(int argc, const char* const* argv) {
                 return refused("option '" + std::string(name) + "' needs a value " +
                                row->value_name);
             }
+            if (row->apply_text != nullptr) {
+                if (text.empty()) {
+                    return refused("option '" + std::string(name) + "' needs a value " +
+                                   row->value_name);
+                }
+                row->apply_text(command, text);
+                continue;
+            }
             if (!read_whole_number(text, row->lowest, row->highest, value)) {
                 return refused("option '" + std::string(name) + "' takes a whole number from " +
                                std::to_string(row->lowest) + " to " + std::to_string(row->highest) +
@@ -156,7 +172,7 @@ void print_usage(std::ostream& out) {
            "other and no key press is awaited.\n"
            "\n"
            "Options:\n";
-    constexpr std::size_t HELP_COLUMN = 19;
+    constexpr std::size_t HELP_COLUMN = 21;
     const std::string indent(HELP_COLUMN, ' ');
     for (const OptionRow& row : OPTIONS) {
         std::string left = "  ";

@@ -24,7 +24,8 @@ enum class CommandAction {
 struct CommandLine {
     CommandAction action = CommandAction::PLAY;
     GameOptions options;
-    std::string problem;  // for REFUSED: what is wrong, e.g. "unknown option '--x'"
+    std::string record_path;  // --record FILE: where to write the game's record, or empty
+    std::string problem;      // for REFUSED: what is wrong, e.g. "unknown option '--x'"
 };
 
 // Reads the arguments argv[1] .. argv[argc - 1]. Options may come in any order

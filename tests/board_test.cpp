@@ -168,6 +168,20 @@ TEST(SidesInContact, HoldsUntilEveryOCheckerIsPastEveryXChecker) {
     EXPECT_TRUE(sides_in_contact(board_with({{O_BAR, -1}, {3, 15}, {24, -14}})));
 }
 
+TEST(PipCount, CountsEachSideFromItsOwnHomeWithTheBarAt25) {
+    // The opening position: 2 x 24 + 5 x 13 + 3 x 8 + 5 x 6 for either side.
+    EXPECT_EQ(pip_count(OPENING, SIDE_X), 167);
+    EXPECT_EQ(pip_count(OPENING, SIDE_O), 167);
+    // Given one checker each on the bar, X's on point 3 and O's on point 3
+    // (O's 22 pips away), and borne-off checkers that count nothing
+    const Board board =
+        board_with({{X_BAR, 1}, {3, 2}, {X_OFF, 12}, {O_BAR, -1}, {22, -4}, {O_OFF, -10}});
+    // Then each side counts its own checkers from its own home
+    EXPECT_EQ(pip_count(board, SIDE_X), 25 + 2 * 3);
+    EXPECT_EQ(pip_count(board, SIDE_O), 25 + 4 * 3);
+    EXPECT_EQ(pip_count(mirror_board(board), SIDE_X), pip_count(board, SIDE_O));
+}
+
 TEST(OpeningPosition, HasFifteenCheckersASide) {
     EXPECT_TRUE(is_legal_board(opening_position()));
 }

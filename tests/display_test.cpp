@@ -102,4 +102,72 @@ TEST(DrawBoard, PlacesPointsAroundTheBar) {
     EXPECT_EQ(text.substr(last_separator - 28, 28), "|          X |X         O |\n");
 }
 
+// ---- The player's picture in standard numbering ----
+
+std::string standard_picture(const Board& board, Side side_to_move) {
+    std::ostringstream out;
+    draw_standard_board(board, side_to_move, out);
+    return out.str();
+}
+
+const std::string STANDARD_TOP = "+13-14-15-16-17-18-+---+19-20-21-22-23-24-+";
+const std::string STANDARD_BOTTOM = "+12-11-10--9--8--7-+---+-6--5--4--3--2--1-+";
+
+TEST(DrawStandardBoard, DrawsTheOpeningPositionFromThePlayersSide) {
+    // The player's 24, 13, 8 and 6 points hold 2, 5, 3 and 5 of its checkers.
+    const std::string expected =
+        STANDARD_TOP + "   X (computer)\n" +
+        "| O           X    |   | X              O |   pips 167\n"
+        "| O           X    |   | X              O |   on the bar 0, borne off 0\n"
+        "| O           X    |   | X                |\n"
+        "| O                |   | X                |\n"
+        "| O                |   | X                |\n"
+        "|                  |BAR|                  |   O to move\n"
+        "| X                |   | O                |\n"
+        "| X                |   | O                |\n"
+        "| X           O    |   | O                |\n"
+        "| X           O    |   | O              X |   O (you)\n"
+        "| X           O    |   | O              X |   pips 167\n" +
+        STANDARD_BOTTOM + "   on the bar 0, borne off 0\n";
+    EXPECT_EQ(standard_picture(opening_position(), SIDE_O), expected);
+}
+
+TEST(DrawStandardBoard, ShowsTheBarsTallStacksBorneOffCheckersAndTheTurn) {
+    // Given X with one checker on the bar and 14 on its 6 point (the player's 19),
+    // and O with two on the bar, 13 on its 1 point
+    const Board x_on_bar = board_with({{X_BAR, 1}, {6, 14}, {O_BAR, -2}, {24, -13}});
+    const std::string expected =
+        STANDARD_TOP + "   X (computer)\n" +
+        "|                  | X | X                |   pips 109\n"
+        "|                  |   | X                |   on the bar 1, borne off 0\n"
+        "|                  |   | X                |\n"
+        "|                  |   | X                |\n"
+        "|                  |   |14                |\n"
+        "|                  |BAR|                  |   X to move\n"
+        "|                  |   |               13 |\n"
+        "|                  |   |                O |\n"
+        "|                  |   |                O |\n"
+        "|                  | O |                O |   O (you)\n"
+        "|                  | O |                O |   pips 63\n" +
+        STANDARD_BOTTOM + "   on the bar 2, borne off 0\n";
+    EXPECT_EQ(standard_picture(x_on_bar, SIDE_X), expected);
+
+    // Given fifteen checkers on one point and the rest of the other side borne off
+    const std::string text = standard_picture(board_with({{12, -15}, {1, 3}, {X_OFF, 12}}), SIDE_O);
+    // Then the stack shows its count, and the borne-off checkers are counted
+    EXPECT_NE(text.find("\n|15                |"), std::string::npos) << text;
+    EXPECT_NE(text.find("X |   pips 3\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("on the bar 0, borne off 12\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pips 195\n"), std::string::npos) << text;
+}
+
+TEST(DrawStandardBoard, NeverWritesALineWiderThanTheTerminal) {
+    const Board widest = board_with({{O_BAR, -15}, {X_BAR, 15}, {X_OFF, 0}});
+    std::istringstream lines(standard_picture(widest, SIDE_O));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_EQ(count, STANDARD_PICTURE_LINES);
+}
+
 }  // namespace

@@ -508,7 +508,8 @@ TEST_F(RealProgram, RefusesAWrongArgumentInOneLineWithoutAGame) {
                                                {"--level", "3"},
                                                {"--level", "-1"},
                                                {"--level"},
-                                               {"--coach=yes"}}) {
+                                               {"--coach=yes"},
+                                               {"--record"}}) {
         SCOPED_TRACE(arguments[0]);
         // Given the program with a wrong command line
         Child child = start_on_pipes(arguments);
@@ -526,6 +527,23 @@ TEST_F(RealProgram, RefusesAWrongArgumentInOneLineWithoutAGame) {
         EXPECT_NE(child.error_text.find("--help"), std::string::npos) << child.error_text;
         release(child);
     }
+}
+
+TEST_F(RealProgram, RefusesARecordFileThatCannotBeWrittenBeforeTheGame) {
+    // Given a record file in a directory that does not exist
+    Child child = start_on_pipes({"--record", "/nonexistent-directory/game.txt"});
+    ASSERT_GT(child.pid, 0);
+
+    // When the program runs
+    finish(child);
+
+    // Then it refuses in one line with the command line's status, and plays no game
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_BAD_COMMAND_LINE);
+    EXPECT_EQ(child.text, "");
+    EXPECT_EQ(child.error_text,
+              "backgammon: cannot write the record to '/nonexistent-directory/game.txt'\n");
+    release(child);
 }
 
 // Whether the terminal is back in the settings that a shell expects.

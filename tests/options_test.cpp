@@ -187,6 +187,15 @@ TEST(RefusedLevelOrCoach, WithoutAValueOrWithOneTooMany) {
     EXPECT_EQ(read({"--coach", "1"}).problem, "unexpected argument '1'");
 }
 
+TEST(RecordOption, TakesAFileNameAsItStands) {
+    EXPECT_EQ(read({"--record", "game.txt"}).record_path, "game.txt");
+    EXPECT_EQ(read({"--record=my games/1.txt", "--seed", "3"}).record_path, "my games/1.txt");
+    EXPECT_EQ(read({"--record", "-"}).record_path, "-");
+    EXPECT_EQ(read({}).record_path, "");
+    EXPECT_EQ(read({"--record"}).problem, "option '--record' needs a value FILE");
+    EXPECT_EQ(read({"--record="}).problem, "option '--record' needs a value FILE");
+}
+
 TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     // Given the usage text
     std::ostringstream out;
@@ -194,8 +203,9 @@ TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     const std::string usage = out.str();
 
     // Then it names every option, says how to type a move and lists the exit statuses
-    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "--level N",
-                             "--coach", "13,17", "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
+    for (const char* text :
+         {"-h, --help", "--version", "--seed N", "4294967295", "--level N", "--coach",
+          "--record FILE", "13,17", "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     // And no line is wider than a terminal of 80 columns

@@ -47,8 +47,8 @@ TEST_F(ReviewDecision, TheBestMoveGivesNothingAwayAndAWorseOneItsDifferenceInPoi
     // Given X's back checkers split to 24 and 23, side O to play 6:5 and a
     // fake that values every checker's progress alike, so that only hits set
     // O's Moves apart
-    const Board board = board_with({{1, -2}, {12, -5}, {17, -3}, {19, -5}, {6, 5}, {8, 3},
-                                    {13, 5}, {24, 1}, {23, 1}});
+    const Board board = board_with(
+        {{1, -2}, {12, -5}, {17, -3}, {19, -5}, {6, 5}, {8, 3}, {13, 5}, {24, 1}, {23, 1}});
     generate_moves(board, 6, 5, SIDE_O, *moves);
     // When the decision is ranked at zero ply
     rank_decision(lookahead, board, *moves, 0, {4, 1.0f}, review);
