@@ -231,10 +231,10 @@ float lookahead_value(Lookahead<Evaluator>& lookahead, const Board& after, Side 
         if (generate_moves(after, roll.die1, roll.die2, opponent(moved), list) == 0) {
             value = lookahead_value(lookahead, after, opponent(moved), depth);
         } else {
-            value = lookahead_detail::choose_in(lookahead, after, list, depth,
-                                                lookahead.settings.inner,
-                                                lookahead.scratch.rows[depth])
-                        .value;
+            value =
+                lookahead_detail::choose_in(lookahead, after, list, depth, lookahead.settings.inner,
+                                            lookahead.scratch.rows[depth])
+                    .value;
         }
         total += static_cast<float>(roll.throws) * value;
     }
@@ -271,9 +271,9 @@ int lookahead_rank(Lookahead<Evaluator>& lookahead, const Board& board, const Mo
     const int kept_count = lookahead_detail::prune_candidates(moves, ranking.best, pruning, row);
     for (int j = 0; j < kept_count; ++j) {
         const int k = row.kept[j];
-        const float value =
-            plies == 0 ? row.values[k]
-                       : lookahead_value(lookahead, row.after[k], moves.mover, plies);
+        const float value = plies == 0
+                                ? row.values[k]
+                                : lookahead_value(lookahead, row.after[k], moves.mover, plies);
         // Insert after every entry that ranks at least as well (list order on ties).
         const float rank = penalised(value, row.penalty_steps[k]);
         int at = j;

@@ -41,8 +41,6 @@ struct MoveFactsScratch {
 // times, all exactly as the game plays them.
 ShotCount count_shots(const Board& board, Side side, MoveFactsScratch& scratch);
 
-
-
 // What a point is to a side.
 enum class PointKind : std::uint8_t {
     Home,      // in the side's home board (its 1..6 points)

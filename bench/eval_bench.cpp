@@ -86,7 +86,8 @@ void BM_EvaluateVariedPositions(benchmark::State& state, int path) {
     const std::vector<Board> boards = random_reachable_positions(4096, 11);
     std::size_t k = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(evaluate_by(path, boards[k], *network, (k & 1) != 0 ? SIDE_X : SIDE_O));
+        benchmark::DoNotOptimize(
+            evaluate_by(path, boards[k], *network, (k & 1) != 0 ? SIDE_X : SIDE_O));
         k = (k + 1) % boards.size();
     }
     state.SetItemsProcessed(state.iterations());

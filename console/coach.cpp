@@ -121,12 +121,11 @@ void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scra
     ++coach.computer.choices;
     CoachLookahead coach_lookahead(coach, network, scratch);
     DecisionReview review;
-    rank_decision(coach_lookahead.lookahead, before, moves, coach.plies,
-                  coach_pruning(coach.plies), review);
-    coach.computer.given_away +=
-        review_played(coach_lookahead.lookahead, before, moves, review, coach.plies,
-                      board_after(before, chosen, SIDE_X))
-            .given_away;
+    rank_decision(coach_lookahead.lookahead, before, moves, coach.plies, coach_pruning(coach.plies),
+                  review);
+    coach.computer.given_away += review_played(coach_lookahead.lookahead, before, moves, review,
+                                               coach.plies, board_after(before, chosen, SIDE_X))
+                                     .given_away;
 }
 
 void print_coach_summary(const Coach& coach, std::ostream& out) {

@@ -18,7 +18,8 @@ struct WordsCase {
 
 // A fact of side O (the player) unless the case says otherwise.
 constexpr MoveFact fact(FactKind kind, int played, int best,
-                        PointKind point_kind = PointKind::Other, int point = 0, Side side = SIDE_O) {
+                        PointKind point_kind = PointKind::Other, int point = 0,
+                        Side side = SIDE_O) {
     return {kind, point_kind, side, point, played, best, 0, 0};
 }
 

@@ -92,12 +92,13 @@ TEST_F(FastVariants, ScorePositionsFromRandomGamesWithThePlainDefinitionsBits) {
             for (std::size_t start = 0; start < boards.size(); start += size) {
                 const std::size_t mover_end = std::min(boards.size(), (start / 64 + 1) * 64);
                 size = std::min(mover_end - start, start % 23 + 1);
-                evaluate_positions(&boards[start], static_cast<int>(size), *network, moved_into(start),
-                                   &batched[start]);
+                evaluate_positions(&boards[start], static_cast<int>(size), *network,
+                                   moved_into(start), &batched[start]);
             }
             // Then every score has exactly the plain definition's bits
             for (std::size_t k = 0; k < boards.size(); ++k) {
-                ASSERT_TRUE(same_bits(evaluate_position(boards[k], *network, moved_into(k)), plain[k]))
+                ASSERT_TRUE(
+                    same_bits(evaluate_position(boards[k], *network, moved_into(k)), plain[k]))
                     << "position " << k;
                 ASSERT_TRUE(same_bits(batched[k], plain[k])) << "batched position " << k;
             }

@@ -78,7 +78,8 @@ TEST(ReferenceEvaluate, IsTheNegatedScoreOfTheMirrorAfterAMoveOfO) {
         board_with({{1, -1}, {4, 6}, {6, 3}, {19, -9}, {24, -2}, {X_OFF, 6}, {O_OFF, -3}}),
         board_with({{2, 5}, {9, 1}, {14, -1}, {18, -4}, {22, -2}, {X_OFF, 9}, {O_OFF, -8}})};
     for (const Board& board : boards) {
-        EXPECT_EQ(reference_evaluate(board, SIDE_O), -reference_evaluate(mirror_board(board), SIDE_X));
+        EXPECT_EQ(reference_evaluate(board, SIDE_O),
+                  -reference_evaluate(mirror_board(board), SIDE_X));
     }
 }
 

@@ -123,7 +123,8 @@ void check_positions(Network& network, long positions, unsigned seed,
             const long long fallbacks_before = fast_sigmoid_fallback_count();
             long long differences = 0;
             for (int k = 0; k < count; ++k) {
-                const float one = evaluate_position(boards[k], network, (k & 1) != 0 ? SIDE_X : SIDE_O);
+                const float one =
+                    evaluate_position(boards[k], network, (k & 1) != 0 ? SIDE_X : SIDE_O);
                 differences += !same_bits(one, plain[k]);
             }
             // Batches of one mover each: the even positions, then the odd ones.
@@ -136,7 +137,8 @@ void check_positions(Network& network, long positions, unsigned seed,
                     index[n++] = k;
                     if (n == BATCH || k + 2 >= count) {
                         float scores[BATCH];
-                        evaluate_positions(batch, n, network, parity != 0 ? SIDE_X : SIDE_O, scores);
+                        evaluate_positions(batch, n, network, parity != 0 ? SIDE_X : SIDE_O,
+                                           scores);
                         for (int q = 0; q < n; ++q)
                             differences += !same_bits(scores[q], plain[index[q]]);
                         n = 0;

@@ -228,7 +228,8 @@ long gather_positions(Trainer& trainer, std::vector<Sample>& samples, long wante
                     const std::size_t stride = static_cast<std::size_t>(list.stride);
                     for (int c = 0; c < count; ++c) {
                         const Board after = board_after(board, list[c], list.mover);
-                        if (game_result(after) == 0) values[c] = evaluator.position(after, list.mover);
+                        if (game_result(after) == 0)
+                            values[c] = evaluator.position(after, list.mover);
                     }
                     order.clear();
                     for (int c = 0; c < count; ++c)
@@ -325,10 +326,10 @@ bool run_distill(Trainer& trainer) {
             const float value =
                 race_to_end ? rollout_value(evaluator, s.board, s.x_moved, race_rollout, decision,
                                             trainer.list->values)
-                : o.rollouts > 0 ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision,
-                                                 trainer.list->values)
-                                 : lookahead_value(lookahead, s.board,
-                                                   s.x_moved ? SIDE_X : SIDE_O, o.plies);
+                : o.rollouts > 0
+                    ? rollout_value(evaluator, s.board, s.x_moved, rollout, decision,
+                                    trainer.list->values)
+                    : lookahead_value(lookahead, s.board, s.x_moved ? SIDE_X : SIDE_O, o.plies);
             const Outputs now = evaluator.outputs(s.board, s.x_moved ? SIDE_X : SIDE_O);
             const float sum = now.x + now.o;
             s.target = {std::clamp(0.5f * (sum + value), 0.0f, 1.0f),
