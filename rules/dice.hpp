@@ -31,3 +31,8 @@ float random_symmetric();
 
 // Two draws: first = state mod 6 + 1, then second the same way.
 void roll_dice(int& first, int& second);
+
+// The opening roll, which only decides who begins: rolls until the dice
+// differ. Returns the side that begins, SIDE_X when die1 > die2, else SIDE_O;
+// the roll itself is not played.
+int roll_opening(int& die1, int& die2);
