@@ -1,5 +1,7 @@
 #include "tools/train/net.hpp"
 
+#include <memory>
+
 #include "rules/dice.hpp"
 
 namespace train {
@@ -49,9 +51,7 @@ void net_to_weights(const Net& net, WeightSet& weights) {
 
 void weights_to_net(const WeightSet& weights, Net& net) {
     std::memset(&net, 0, sizeof net);
-    for (int r = 0; r < GAME_HIDDEN; ++r)
-        for (int i = 0; i <= GAME_INPUTS; ++i)
-            net.w1[i][r] = weights.layer1[r * (GAME_INPUTS + 1) + i];
+    transpose_hidden_rows(weights.layer1, net.w1);
     for (int k = 0; k < 2; ++k) {
         net.b2[k] = weights.layer2[k * (GAME_HIDDEN + 1)];
         for (int r = 0; r < GAME_HIDDEN; ++r)
@@ -60,15 +60,12 @@ void weights_to_net(const WeightSet& weights, Net& net) {
 }
 
 void randomise(Net& net, float scale) {
-    std::memset(&net, 0, sizeof net);
-    for (int r = 0; r < GAME_HIDDEN; ++r)
-        for (int i = 0; i <= GAME_INPUTS; ++i)
-            net.w1[i][r] = scale * random_symmetric();
-    for (int k = 0; k < 2; ++k) {
-        net.b2[k] = scale * random_symmetric();
-        for (int r = 0; r < GAME_HIDDEN; ++r)
-            net.w2[k][r] = scale * random_symmetric();
-    }
+    const auto weights = std::make_unique<WeightSet>();
+    for (float& w : weights->layer1)
+        w = scale * random_symmetric();
+    for (float& w : weights->layer2)
+        w = scale * random_symmetric();
+    weights_to_net(*weights, net);
 }
 
 }  // namespace train

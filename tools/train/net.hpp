@@ -15,7 +15,7 @@
 
 namespace train {
 
-constexpr int HIDDEN_PADDED = 48;  // 45 hidden units rounded up to whole vectors
+constexpr int HIDDEN_PADDED = GAME_HIDDEN_LANES;  // 45 hidden units rounded up to whole vectors
 
 // The network in the trainer's layout: the first layer transposed so that an
 // input unit adds one contiguous row to the hidden sums. Padding stays 0.
@@ -101,7 +101,8 @@ void net_to_weights(const Net& net, WeightSet& weights);
 
 void weights_to_net(const WeightSet& weights, Net& net);
 
-// Small random weights in [-scale, scale] drawn from the game's generator.
+// Small random weights in [-scale, scale] drawn from the game's generator, in
+// the order of the weight files.
 void randomise(Net& net, float scale);
 
 }  // namespace train
