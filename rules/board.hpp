@@ -32,3 +32,8 @@ Board mirror_board(const Board& board);
 // 0 while the game goes on; +1 / +2 for a single / double win of side X,
 // -1 / -2 for side O. A win is double when the loser has borne off nothing.
 int game_result(const Board& board);
+
+// Whether `board` is a position of the game: fifteen checkers a side, counted
+// with their signs (side X's positive, side O's negative, each bar and tray
+// holding only its own side's), each point holding one side only.
+bool is_legal_board(const Board& board);

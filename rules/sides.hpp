@@ -28,6 +28,23 @@ constexpr int bar_slot(int side) {
     return side == SIDE_O ? O_BAR : X_BAR;
 }
 
+// The slot of the side's borne-off checkers: X_OFF for side X, O_OFF for side O.
+constexpr int off_slot(int side) {
+    return side == SIDE_O ? O_OFF : X_OFF;
+}
+
+// Whether the point (1..24) lies in the side's home board: points 1..6 for
+// side X, 19..24 for side O.
+constexpr bool is_home_point(int point, int side) {
+    return side == SIDE_O ? point >= O_HOME_LOWEST : point <= X_HOME_HIGHEST;
+}
+
+// The home point `pips` (1..6) pips away from bearing off: point `pips` for
+// side X, point 25 - pips for side O.
+constexpr int home_point(int pips, int side) {
+    return side == SIDE_O ? LAST_POINT + 1 - pips : pips;
+}
+
 // The number of the side's checkers on its bar.
 constexpr int bar_count(const Board& board, int side) {
     return own_count(board, bar_slot(side), side);

@@ -43,14 +43,6 @@ Choice choose_zero_ply(const Net& net, const Board& board, bool x_moves, int cou
 
 void NetEvaluator::candidates(const Board& board, bool x_moves, std::span<const MoveValue> moves,
                               int count, std::size_t stride, float* values) const {
-    if (!others.empty()) {
-        for (int k = 0; k < count; ++k) {
-            Board after = board;
-            apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride);
-            if (game_result(after) == 0) values[k] = position(after, x_moves);
-        }
-        return;
-    }
     alignas(64) float base[HIDDEN_PADDED];
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];

@@ -27,26 +27,15 @@ Choice choose_zero_ply(const Net& net, const Board& board, bool x_moves, int cou
                        std::span<const MoveValue> moves, bool game_penalty);
 
 // An evaluator for ai/lookahead: the trainer's network, or the bear-off table
-// where both sides are home and `table` is given. With `others`, the outputs
-// are the average of `net` and those networks (a committee judges better than
-// most of its members; zero-ply play inside a rollout stays with `net`).
+// where both sides are home and `table` is given.
 struct NetEvaluator {
     const Net& net;
     const BearOffTable* table;
-    std::span<const Net> others = {};
 
     Outputs outputs(const Board& board, bool x_moved) const {
         if (table != nullptr && both_sides_home(board))
             return bear_off_outputs(*table, board, x_moved);
-        Outputs sum = evaluate(net, board, x_moved);
-        if (others.empty()) return sum;
-        for (const Net& other : others) {
-            const Outputs out = evaluate(other, board, x_moved);
-            sum.x += out.x;
-            sum.o += out.o;
-        }
-        const float members = static_cast<float>(others.size() + 1);
-        return {sum.x / members, sum.o / members};
+        return evaluate(net, board, x_moved);
     }
 
     float position(const Board& board, bool x_moved) const {

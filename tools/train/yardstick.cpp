@@ -16,12 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ai/choose.hpp"
@@ -30,6 +28,7 @@
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "tools/match_play.hpp"
+#include "tools/tool_options.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
 #include "tools/train/kinds.hpp"
@@ -61,9 +60,9 @@ int distinct_positions(const Board& board, int count, std::span<const MoveValue>
 // Writes `count` decisions with a real choice from self-play of the built-in
 // network (both sides choosing as the game does), one decision in six taken.
 int make_file(const std::string& path, long count, long seed) {
-    static WeightSet weights;
-    read_built_in_weights(weights);
-    Network* network = network_from_weights(weights);
+    const auto weights = std::make_unique<WeightSet>();
+    read_built_in_weights(*weights);
+    const NetworkOwner network = network_from_weights(*weights);
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     std::vector<Decision> decisions;
     seed_random_from(seed);
@@ -77,11 +76,10 @@ int make_file(const std::string& path, long count, long seed) {
                     decisions.push_back(
                         {board, x_moves, die1, die2, decision_kind(board, x_moves, n, moves)});
                 }
-                return choose_move(board, n, moves, network, 0);
+                return choose_move(board, n, moves, network.get(), 0);
             },
             list);
     }
-    network_destroy(network);
     std::ofstream out(path);
     out << "# Decisions from self-play of the built-in network, one a line:\n"
            "# side (X or O) to move, the two dice, the kind, then the 28 slots of the board\n"
@@ -125,15 +123,37 @@ bool read_file(const std::string& path, std::vector<Decision>& decisions) {
     return true;
 }
 
-// A player: a network (or the reference evaluator for nullptr) and its name.
+// A player: a network (or the reference evaluator when empty) and its name.
 struct Player {
     std::string name;
-    Network* network;
+    NetworkOwner network;
     double loss[KIND_COUNT] = {};
     double loss_squared = 0.0;
     long decisions[KIND_COUNT] = {};
     long best_taken = 0;
 };
+
+// Writes each player's losses: the mean per decision with its standard
+// error, how often it took the best, and the mean by kind.
+void print_losses(const std::vector<Player>& players) {
+    for (const Player& p : players) {
+        double total = 0.0;
+        long all = 0;
+        for (int k = 0; k < KIND_COUNT; ++k) {
+            total += p.loss[k];
+            all += p.decisions[k];
+        }
+        const double mean = total / static_cast<double>(all);
+        const double error =
+            std::sqrt((p.loss_squared / all - mean * mean) / static_cast<double>(all));
+        std::printf("%s: %.2f +- %.2f mp per decision, best taken in %.1f%%;", p.name.c_str(), mean,
+                    error, 100.0 * static_cast<double>(p.best_taken) / all);
+        for (int k = 0; k < KIND_COUNT; ++k)
+            std::printf(" %s %.2f (%ld)", KIND_WORDS[k],
+                        p.decisions[k] ? p.loss[k] / p.decisions[k] : 0.0, p.decisions[k]);
+        std::printf("\n");
+    }
+}
 
 }  // namespace
 }  // namespace train
@@ -145,49 +165,36 @@ int main(int argc, char** argv) {
     std::string make;
     long count = 2400, seed = 1;
     int plies = 2;
+    const ToolOption rows[] = {
+        {"--file", &file},   {"--judge", &judge_name}, {"--make", &make},
+        {"--count", &count}, {"--seed", &seed},        {"--plies", &plies, 0, MAX_LOOKAHEAD_PLIES},
+    };
     std::vector<std::string> names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--file" && has_value) {
-            file = argv[++i];
-        } else if (arg == "--judge" && has_value) {
-            judge_name = argv[++i];
-        } else if (arg == "--make" && has_value) {
-            make = argv[++i];
-        } else if ((arg == "--count" || arg == "--seed" || arg == "--plies") && has_value) {
-            const long value = std::strtol(argv[++i], nullptr, 10);
-            if (arg == "--count") count = value;
-            if (arg == "--seed") seed = value;
-            if (arg == "--plies") plies = static_cast<int>(std::clamp(value, 0L, 2L));
-        } else if (!arg.starts_with("--")) {
-            names.emplace_back(arg);
-        } else {
-            std::fprintf(stderr,
-                         "usage: yardstick [--file F] [--judge DIR|builtin] [--plies N] PLAYER...\n"
-                         "       yardstick --make F [--count N] [--seed N]\n");
-            return 2;
-        }
+    if (!read_tool_options(argc, argv, rows, names)) {
+        std::fprintf(stderr,
+                     "usage: yardstick [--file F] [--judge DIR|builtin] [--plies N] PLAYER...\n"
+                     "       yardstick --make F [--count N] [--seed N]\n");
+        return 2;
     }
     if (!make.empty()) return make_file(make, count, seed);
 
     std::vector<Decision> decisions;
     if (!read_file(file, decisions)) return 1;
-    static WeightSet weights;
-    if (!read_named_weights(judge_name, weights)) return 1;
-    static Net judge_net;
-    weights_to_net(weights, judge_net);
-    static BearOffTable table;
-    build_bear_off_table(table);
-    NetEvaluator judge{judge_net, &table};
+    const auto weights = std::make_unique<WeightSet>();
+    if (!read_named_weights(judge_name, *weights)) return 1;
+    const auto judge_net = std::make_unique<Net>();
+    weights_to_net(*weights, *judge_net);
+    const auto table = std::make_unique<BearOffTable>();
+    build_bear_off_table(*table);
+    NetEvaluator judge{*judge_net, table.get()};
     std::vector<Player> players;
     for (const std::string& name : names) {
-        Network* network = nullptr;
+        NetworkOwner network;
         if (name != "reference") {
-            if (!read_named_weights(name, weights)) return 1;
-            network = network_from_weights(weights);
+            if (!read_named_weights(name, *weights)) return 1;
+            network = network_from_weights(*weights);
         }
-        players.push_back({name, network});
+        players.push_back({name, std::move(network)});
     }
 
     auto scratch = std::make_unique<LookaheadScratch>();
@@ -234,7 +241,7 @@ int main(int argc, char** argv) {
         std::vector<float> chosen_values;
         for (Player& p : players) {
             Board after = d.board;
-            apply_move(after, choose_move(d.board, n, list, p.network, 0));
+            apply_move(after, choose_move(d.board, n, list, p.network.get(), 0));
             chosen_values.push_back(deep_value(after, d.x_moves));
         }
         float best = judged[0].second;
@@ -253,23 +260,6 @@ int main(int argc, char** argv) {
     }
     std::printf("yardstick: %zu decisions from %s, judged %d-ply by %s\n", decisions.size(),
                 file.c_str(), plies, judge_name.c_str());
-    for (const Player& p : players) {
-        double total = 0.0;
-        long all = 0;
-        for (int k = 0; k < KIND_COUNT; ++k) {
-            total += p.loss[k];
-            all += p.decisions[k];
-        }
-        const double mean = total / static_cast<double>(all);
-        const double error =
-            std::sqrt((p.loss_squared / all - mean * mean) / static_cast<double>(all));
-        std::printf("%s: %.2f +- %.2f mp per decision, best taken in %.1f%%;", p.name.c_str(), mean,
-                    error, 100.0 * static_cast<double>(p.best_taken) / all);
-        for (int k = 0; k < KIND_COUNT; ++k)
-            std::printf(" %s %.2f (%ld)", KIND_WORDS[k],
-                        p.decisions[k] ? p.loss[k] / p.decisions[k] : 0.0, p.decisions[k]);
-        std::printf("\n");
-        network_destroy(p.network);
-    }
+    print_losses(players);
     return 0;
 }
