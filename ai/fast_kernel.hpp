@@ -19,8 +19,8 @@
 
 #include "ai/network.hpp"
 
-constexpr int FAST_HIDDEN_LANES = 48;  // the 45 hidden units padded to whole vectors
-constexpr int FAST_BATCH = 16;         // positions whose output sums run side by side
+constexpr int FAST_HIDDEN_LANES = GAME_HIDDEN_LANES;  // the 45 hidden units padded to whole vectors
+constexpr int FAST_BATCH = 16;  // positions whose output sums run side by side
 // Every input unit and the bias may be non-zero when network_forward runs on
 // inputs the caller wrote; a position's encoding has at most 102 (the bias,
 // the mover, four units on each of the 24 points, two bars, two borne-off).

@@ -12,11 +12,6 @@ constexpr int BAR_POINT_NUMBER = HOME_POINTS + 1;
 // The side's lowest point in the opponent's home board: its 19 point.
 constexpr int ANCHOR_LOWEST_NUMBER = LAST_POINT - HOME_POINTS + 1;
 
-// The slot of the side's borne-off checkers.
-constexpr int off_slot(Side side) {
-    return side == SIDE_O ? O_OFF : X_OFF;
-}
-
 constexpr PointSet bit(int point) {
     return PointSet{1} << point;
 }

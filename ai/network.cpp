@@ -126,21 +126,22 @@ bool network_prepare(Network& network) {
     if (network.fast == nullptr) network.fast = new (std::nothrow) FastWeights;
     if (network.fast == nullptr) return false;
     FastWeights& fast = *network.fast;
-    constexpr std::size_t layer1_columns = GAME_INPUTS + 1;
     constexpr std::size_t layer2_columns = GAME_HIDDEN + 1;
-    for (int i = 0; i <= GAME_INPUTS; ++i) {
-        for (int lane = 0; lane < FAST_HIDDEN_LANES; ++lane) {
-            const int r = lane + 1;
-            fast.layer1[i][lane] =
-                r <= GAME_HIDDEN ? network.layer1_weights[r * layer1_columns + i] : 0.0f;
-        }
-    }
+    transpose_hidden_rows(network.layer1_weights + GAME_LAYER1_ROW1, fast.layer1);
     for (int o = 1; o <= GAME_OUTPUTS; ++o) {
         for (int j = 0; j <= GAME_HIDDEN; ++j) {
             fast.layer2[o - 1][j] = network.layer2_weights[o * layer2_columns + j];
         }
     }
     return true;
+}
+
+void transpose_hidden_rows(const float* rows, float (*lanes)[GAME_HIDDEN_LANES]) {
+    constexpr std::size_t columns = GAME_INPUTS + 1;
+    for (std::size_t i = 0; i < columns; ++i) {
+        for (int lane = 0; lane < GAME_HIDDEN_LANES; ++lane)
+            lanes[i][lane] = lane < GAME_HIDDEN ? rows[lane * columns + i] : 0.0f;
+    }
 }
 
 void network_forward(Network& network) {
@@ -158,78 +159,13 @@ void network_forward(Network& network) {
         network.hidden[0] = 1.0f;
         selected_fast_kernel().forward(*network.fast, &inputs, 1, network.hidden + 1,
                                        network.output + 1);
-    } else if (network.hidden_count != 0) {
-        layer_forward(network.input, network.hidden, network.layer1_weights, network.input_count,
-                      network.hidden_count);
-        layer_forward(network.hidden, network.output, network.layer2_weights, network.hidden_count,
-                      network.output_count);
     } else {
-        layer_forward(network.input, network.output, network.layer1_weights, network.input_count,
-                      network.output_count);
+        network_forward_plain(network);
     }
 }
 
 void layer_forward(float* source, float* dest, const float* weights, int source_count,
                    int dest_count) {
-    source[0] = 1.0f;
-    const std::size_t columns = static_cast<std::size_t>(source_count) + 1;
-
-    // A zero source unit adds an exact zero to every sum, which leaves the sum
-    // as it is (at most the sign of a zero sum changes, and the sigmoid does not
-    // see that), so only the non-zero units take part; most of a position's
-    // inputs are zero. Wider layers than the buffer take every unit.
-    constexpr std::size_t MAX_ACTIVE = 256;
-    std::uint16_t active[MAX_ACTIVE];
-    std::size_t active_count = 0;
-    const bool dense = columns > MAX_ACTIVE;
-    if (!dense) {
-        for (std::size_t i = 0; i < columns; ++i) {
-            if (source[i] != 0.0f) active[active_count++] = static_cast<std::uint16_t>(i);
-        }
-    }
-
-    // Four destination units at a time: their sums do not depend on each
-    // other, so their additions overlap, while each sum still takes its
-    // products in index order, rounded to float32 after every addition.
-    int r = 1;
-    for (; !dense && r + 3 <= dest_count; r += 4) {
-        const float* row0 = weights + static_cast<std::size_t>(r) * columns;
-        const float* row1 = row0 + columns;
-        const float* row2 = row1 + columns;
-        const float* row3 = row2 + columns;
-        float sum0 = 0.0f, sum1 = 0.0f, sum2 = 0.0f, sum3 = 0.0f;
-        for (std::size_t a = 0; a < active_count; ++a) {
-            const std::size_t i = active[a];
-            sum0 = add_product(sum0, source[i], row0[i]);
-            sum1 = add_product(sum1, source[i], row1[i]);
-            sum2 = add_product(sum2, source[i], row2[i]);
-            sum3 = add_product(sum3, source[i], row3[i]);
-        }
-        dest[r] = sigmoid(sum0);
-        dest[r + 1] = sigmoid(sum1);
-        dest[r + 2] = sigmoid(sum2);
-        dest[r + 3] = sigmoid(sum3);
-    }
-    for (; r <= dest_count; ++r) {
-        const float* row = weights + static_cast<std::size_t>(r) * columns;
-        float sum = 0.0f;
-        if (dense) {
-            for (std::size_t i = 0; i < columns; ++i)
-                sum = add_product(sum, source[i], row[i]);
-        } else {
-            for (std::size_t a = 0; a < active_count; ++a) {
-                sum = add_product(sum, source[active[a]], row[active[a]]);
-            }
-        }
-        dest[r] = sigmoid(sum);
-    }
-}
-
-namespace {
-
-// One layer by the definition: every source unit, zeros included.
-void plain_layer_forward(float* source, float* dest, const float* weights, int source_count,
-                         int dest_count) {
     source[0] = 1.0f;
     const std::size_t columns = static_cast<std::size_t>(source_count) + 1;
     for (int r = 1; r <= dest_count; ++r) {
@@ -241,17 +177,15 @@ void plain_layer_forward(float* source, float* dest, const float* weights, int s
     }
 }
 
-}  // namespace
-
 void network_forward_plain(Network& network) {
     if (network.hidden_count != 0) {
-        plain_layer_forward(network.input, network.hidden, network.layer1_weights,
-                            network.input_count, network.hidden_count);
-        plain_layer_forward(network.hidden, network.output, network.layer2_weights,
-                            network.hidden_count, network.output_count);
+        layer_forward(network.input, network.hidden, network.layer1_weights, network.input_count,
+                      network.hidden_count);
+        layer_forward(network.hidden, network.output, network.layer2_weights, network.hidden_count,
+                      network.output_count);
     } else {
-        plain_layer_forward(network.input, network.output, network.layer1_weights,
-                            network.input_count, network.output_count);
+        layer_forward(network.input, network.output, network.layer1_weights, network.input_count,
+                      network.output_count);
     }
 }
 

@@ -19,6 +19,11 @@ constexpr int GAME_LAYER2_TRAINED = GAME_OUTPUTS * (GAME_HIDDEN + 1);
 // replace them: [-0.5, 0.5].
 constexpr float GAME_RANDOM_SCALE = 0.5f;
 
+// The 45 hidden units padded to whole vectors, in the layouts that keep the
+// weights from one input unit into every hidden unit side by side (the fast
+// path's and the trainer's).
+constexpr int GAME_HIDDEN_LANES = 48;
+
 // The game network's weights regrouped for the fast evaluation path
 // (ai/fast_kernel.hpp); only network_prepare fills them.
 struct FastWeights;
@@ -59,8 +64,15 @@ bool network_load_trained(Network& network);
 // plain path, for any other shape or when memory is short.
 bool network_prepare(Network& network);
 
+// Copies the first layer's trained rows (GAME_HIDDEN rows of GAME_INPUTS + 1,
+// the weights into hidden units 1..45, bias first) transposed into `lanes`:
+// lanes[i][r - 1] is the weight from input unit i into hidden unit r, and
+// lanes 45..47 hold 0.
+void transpose_hidden_rows(const float* rows, float (*lanes)[GAME_HIDDEN_LANES]);
+
 // Runs the network on its `input` entries 1..input_count; fills hidden and
-// output (through the fast path when the network is prepared).
+// output, through the fast path when the network is prepared and otherwise
+// by the definition (network_forward_plain).
 void network_forward(Network& network);
 
 // The definition itself, the reference of every faster path: network_forward
@@ -68,8 +80,9 @@ void network_forward(Network& network);
 void network_forward_plain(Network& network);
 
 // Computes destination units 1..dest_count from the source vector (whose entry
-// 0 is set to 1.0). Every product and addition is done in double precision and
-// the sum rounded to float32 after each addition, in index order.
+// 0 is set to 1.0) by the definition: every source unit in index order, zeros
+// included, each product and addition done in double precision and the sum
+// rounded to float32 after each addition.
 void layer_forward(float* source, float* dest, const float* weights, int source_count,
                    int dest_count);
 

@@ -1,8 +1,8 @@
 // The cost of scoring positions and of choosing the computer's Move, by
 // evaluation path: "plain" is the network's definition (every input, in
-// order), "sparse" the exact code without the fast path (an unprepared
-// network), and "scalar", "sse2", "avx2", "avx512" the fast path's variants (skipped
-// where the processor lacks them). All give the same bits.
+// order; what an unprepared network takes), and "scalar", "sse2", "avx2",
+// "avx512" the fast path's variants (skipped where the processor lacks
+// them). All give the same bits.
 //
 // Run: build/bin/eval_bench. On a busy machine compare the paths within one
 // run, for instance with --benchmark_repetitions=5
@@ -21,32 +21,31 @@
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 
-// The evaluation paths, besides the fast variants FAST_SCALAR.. FAST_AVX512.
-constexpr int PATH_PLAIN = -2;
-constexpr int PATH_SPARSE = -1;
+// The evaluation path of the definition, besides the fast variants
+// FAST_SCALAR.. FAST_AVX512.
+constexpr int PATH_PLAIN = -1;
 
 // The game's network, built the way the game builds it, set up for `path`:
 // prepared and the variant selected, or unprepared. Null (and the benchmark
 // skipped) when the processor lacks the variant.
-Network* network_for(benchmark::State& state, int path) {
+NetworkOwner network_for(benchmark::State& state, int path) {
     if (path >= 0 && !select_fast_variant(path)) {
         state.SkipWithError("this processor lacks the variant");
         return nullptr;
     }
     random_state = 1;
-    Network* network = create_game_network().release();
+    NetworkOwner network = create_game_network();
     if (path < 0) {
-        // Without its regrouped weights the network takes the exact plain code.
-        Network* plain = network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+        // Without its regrouped weights the network takes the definition.
+        NetworkOwner plain{network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS)};
         std::copy_n(network->layer1_weights, (GAME_HIDDEN + 1) * (GAME_INPUTS + 1),
                     plain->layer1_weights);
         std::copy_n(network->layer2_weights, (GAME_OUTPUTS + 1) * (GAME_HIDDEN + 1),
                     plain->layer2_weights);
-        network_destroy(network);
         return plain;
     }
     return network;
@@ -68,20 +67,19 @@ Board middle_game() {
 }
 
 void BM_EvaluatePosition(benchmark::State& state, int path) {
-    Network* network = network_for(state, path);
+    const NetworkOwner network = network_for(state, path);
     if (network == nullptr) return;
     const Board board = middle_game();
     for (auto _ : state) {
         benchmark::DoNotOptimize(evaluate_by(path, board, *network, SIDE_X));
     }
     state.SetItemsProcessed(state.iterations());
-    network_destroy(network);
 }
 
 // 4,096 positions from random games, one after the other: no two alike, as
 // in a game or a look-ahead.
 void BM_EvaluateVariedPositions(benchmark::State& state, int path) {
-    Network* network = network_for(state, path);
+    const NetworkOwner network = network_for(state, path);
     if (network == nullptr) return;
     const std::vector<Board> boards = random_reachable_positions(4096, 11);
     std::size_t k = 0;
@@ -91,12 +89,11 @@ void BM_EvaluateVariedPositions(benchmark::State& state, int path) {
         k = (k + 1) % boards.size();
     }
     state.SetItemsProcessed(state.iterations());
-    network_destroy(network);
 }
 
 // The same positions in batches of 16 through evaluate_positions.
 void BM_EvaluatePositionBatches(benchmark::State& state, int path) {
-    Network* network = network_for(state, path);
+    const NetworkOwner network = network_for(state, path);
     if (network == nullptr) return;
     constexpr int BATCH = 16;
     const std::vector<Board> boards = random_reachable_positions(4096, 11);
@@ -108,7 +105,6 @@ void BM_EvaluatePositionBatches(benchmark::State& state, int path) {
         k = (k + BATCH) % boards.size();
     }
     state.SetItemsProcessed(state.iterations() * BATCH);
-    network_destroy(network);
 }
 
 // The sigmoid of 48 hidden sums, as one position needs: the library's exp
@@ -157,24 +153,22 @@ Board largest_list_position() {
 // Chooses X's Move for the roll on the board, with the game's network.
 void choose_for_roll(benchmark::State& state, int path, const Board& board, int die1, int die2,
                      int expected_count) {
-    Network* network = network_for(state, path);
+    const NetworkOwner network = network_for(state, path);
     if (network == nullptr) return;
-    static std::array<MoveValue, MOVE_LIST_CAPACITY> moves;
+    std::vector<MoveValue> moves(MOVE_LIST_CAPACITY);
     const int count = generate_moves(board, die1, die2, SIDE_X, moves);
     if (expected_count != 0 && count != expected_count) {
         state.SkipWithError("unexpected number of Moves");
-        network_destroy(network);
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(choose_move(board, count, moves, network, 0));
+        benchmark::DoNotOptimize(choose_move(board, count, moves, network.get(), 0));
     }
     state.counters["moves"] = count;
     state.counters["per_candidate"] =
         benchmark::Counter(static_cast<double>(count) * static_cast<double>(state.iterations()),
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.SetItemsProcessed(state.iterations() * count);
-    network_destroy(network);
 }
 
 void BM_ChooseMoveOpening64(benchmark::State& state, int path) {
@@ -189,26 +183,20 @@ void BM_ChooseMoveLargestList(benchmark::State& state, int path) {
     choose_for_roll(state, path, largest_list_position(), 1, 1, 1899);
 }
 
-// Each benchmark once for every path (choose_move has no plain-definition path).
-#define FOR_EVERY_FAST_PATH(bench, ...)                             \
-    BENCHMARK_CAPTURE(bench, sparse, PATH_SPARSE) __VA_ARGS__;      \
+// Each benchmark once for every path.
+#define FOR_EVERY_PATH(bench, ...)                                  \
+    BENCHMARK_CAPTURE(bench, plain, PATH_PLAIN) __VA_ARGS__;        \
     BENCHMARK_CAPTURE(bench, fast_scalar, FAST_SCALAR) __VA_ARGS__; \
     BENCHMARK_CAPTURE(bench, fast_sse2, FAST_SSE2) __VA_ARGS__;     \
     BENCHMARK_CAPTURE(bench, fast_avx2, FAST_AVX2) __VA_ARGS__;     \
     BENCHMARK_CAPTURE(bench, fast_avx512, FAST_AVX512) __VA_ARGS__
 
-BENCHMARK_CAPTURE(BM_Sigmoid48, plain, PATH_PLAIN);
-BENCHMARK_CAPTURE(BM_Sigmoid48, fast_scalar, FAST_SCALAR);
-BENCHMARK_CAPTURE(BM_Sigmoid48, fast_sse2, FAST_SSE2);
-BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx2, FAST_AVX2);
-BENCHMARK_CAPTURE(BM_Sigmoid48, fast_avx512, FAST_AVX512);
-BENCHMARK_CAPTURE(BM_EvaluatePosition, plain, PATH_PLAIN);
-FOR_EVERY_FAST_PATH(BM_EvaluatePosition);
-BENCHMARK_CAPTURE(BM_EvaluateVariedPositions, plain, PATH_PLAIN);
-FOR_EVERY_FAST_PATH(BM_EvaluateVariedPositions);
-FOR_EVERY_FAST_PATH(BM_EvaluatePositionBatches);
-FOR_EVERY_FAST_PATH(BM_ChooseMoveOpening64, ->Unit(benchmark::kMicrosecond));
-FOR_EVERY_FAST_PATH(BM_ChooseMoveMiddleGame33, ->Unit(benchmark::kMicrosecond));
-FOR_EVERY_FAST_PATH(BM_ChooseMoveLargestList, ->Unit(benchmark::kMillisecond));
+FOR_EVERY_PATH(BM_Sigmoid48);
+FOR_EVERY_PATH(BM_EvaluatePosition);
+FOR_EVERY_PATH(BM_EvaluateVariedPositions);
+FOR_EVERY_PATH(BM_EvaluatePositionBatches);
+FOR_EVERY_PATH(BM_ChooseMoveOpening64, ->Unit(benchmark::kMicrosecond));
+FOR_EVERY_PATH(BM_ChooseMoveMiddleGame33, ->Unit(benchmark::kMicrosecond));
+FOR_EVERY_PATH(BM_ChooseMoveLargestList, ->Unit(benchmark::kMillisecond));
 
 }  // namespace

@@ -35,9 +35,9 @@ struct Decision {
 };
 
 // The game's network, built the way the game builds it.
-Network* game_network() {
+NetworkOwner game_network() {
     random_state = 1;
-    return create_game_network().release();
+    return create_game_network();
 }
 
 constexpr int GAMES = 12;
@@ -45,37 +45,29 @@ constexpr std::int64_t FIRST_SEED = 20261213;
 
 // Every decision with more than one candidate of GAMES games that the network
 // plays against itself at level 0, from fixed seeds.
-const std::vector<Decision>& real_decisions() {
-    static std::vector<Decision> decisions = [] {
-        std::vector<Decision> found;
-        Network* network = game_network();
-        auto list = std::make_unique<MoveList>();
-        for (int game = 0; game < GAMES; ++game) {
-            seed_random_from(FIRST_SEED + game);
-            play_game(
-                [&](const Board& board, const MoveList& moves, int die1, int die2) {
-                    if (moves.count > 1)
-                        found.push_back({board, die1, die2, moves.mover, moves.count});
-                    return choose_move(board, moves.count, moves.values, network, 0);
-                },
-                *list);
-        }
-        network_destroy(network);
-        return found;
-    }();
-    return decisions;
+std::vector<Decision> real_decisions() {
+    std::vector<Decision> found;
+    const NetworkOwner network = game_network();
+    auto list = std::make_unique<MoveList>();
+    for (int game = 0; game < GAMES; ++game) {
+        seed_random_from(FIRST_SEED + game);
+        play_game(
+            [&](const Board& board, const MoveList& moves, int die1, int die2) {
+                if (moves.count > 1) found.push_back({board, die1, die2, moves.mover, moves.count});
+                return choose_move(board, moves.count, moves.values, network.get(), 0);
+            },
+            *list);
+    }
+    return found;
 }
 
 // The decisions with the longest move lists among the real ones.
-const std::vector<Decision>& longest_decisions() {
-    static std::vector<Decision> decisions = [] {
-        std::vector<Decision> all = real_decisions();
-        std::stable_sort(all.begin(), all.end(),
-                         [](const Decision& a, const Decision& b) { return a.count > b.count; });
-        all.resize(std::min<std::size_t>(all.size(), 20));
-        return all;
-    }();
-    return decisions;
+std::vector<Decision> longest_decisions() {
+    std::vector<Decision> all = real_decisions();
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Decision& a, const Decision& b) { return a.count > b.count; });
+    all.resize(std::min<std::size_t>(all.size(), 20));
+    return all;
 }
 
 double thread_seconds() {
@@ -84,10 +76,12 @@ double thread_seconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Times one decision at `level` for every decision of the set.
-void time_decisions(benchmark::State& state, const std::vector<Decision>& decisions) {
+// Times one decision at level state.range(0) for every decision of the set
+// that `decision_set` gathers (untimed).
+void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_set)()) {
     const int level = static_cast<int>(state.range(0));
-    Network* network = game_network();
+    const std::vector<Decision> decisions = decision_set();
+    const NetworkOwner network = game_network();
     auto scratch = std::make_unique<LookaheadScratch>();
     auto list = std::make_unique<MoveList>();
     std::vector<double> times;
@@ -118,23 +112,26 @@ void time_decisions(benchmark::State& state, const std::vector<Decision>& decisi
     state.counters["p99_ms"] = at(0.99);
     state.counters["max_ms"] = 1e3 * times.back();
     state.counters["at_max_moves"] = at_max_moves;
-    network_destroy(network);
 }
 
-void BM_DecisionAtLevel(benchmark::State& state) {
-    time_decisions(state, real_decisions());
-}
-BENCHMARK(BM_DecisionAtLevel)
-    ->DenseRange(0, HIGHEST_LEVEL)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// The two sets, each timed at every level under its own name.
+struct DecisionSet {
+    const char* name;
+    std::vector<Decision> (*gather)();
+};
+constexpr DecisionSet DECISION_SETS[] = {
+    {"BM_DecisionAtLevel", real_decisions},
+    {"BM_LongestListsAtLevel", longest_decisions},
+};
 
-void BM_LongestListsAtLevel(benchmark::State& state) {
-    time_decisions(state, longest_decisions());
-}
-BENCHMARK(BM_LongestListsAtLevel)
-    ->DenseRange(0, HIGHEST_LEVEL)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const bool REGISTERED = [] {
+    for (const DecisionSet& set : DECISION_SETS) {
+        benchmark::RegisterBenchmark(set.name, time_decisions, set.gather)
+            ->DenseRange(0, HIGHEST_LEVEL)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace

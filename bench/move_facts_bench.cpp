@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/move_facts.hpp"
-#include "tests/movegen_positions.hpp"
+#include "tools/movegen_positions.hpp"
 
 namespace {
 

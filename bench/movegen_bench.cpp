@@ -7,17 +7,17 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "rules/movegen.hpp"
-#include "tests/movegen_positions.hpp"
+#include "tools/movegen_positions.hpp"
 
 namespace {
 
-// The number of Moves generated over every position, side and roll.
-long generate_over_set(const std::vector<Board>& positions) {
-    static MoveValue list[MOVE_LIST_CAPACITY];
+// The number of Moves generated over every position, side and roll, into `list`.
+long generate_over_set(const std::vector<Board>& positions, std::span<MoveValue> list) {
     long total = 0;
     for (const Board& board : positions) {
         for (Side side : {SIDE_X, SIDE_O}) {
@@ -38,7 +38,7 @@ void BM_GenerateMovesOverTheCommittedPositions(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    static MoveValue list[MOVE_LIST_CAPACITY];
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     const MovegenTotals totals = generate_over_positions(positions, list);
     std::printf("generate_moves signature: %zu positions, %ld cases, %ld Moves, checksum %016llx\n",
                 positions.size(), totals.cases, totals.moves,
@@ -48,7 +48,7 @@ void BM_GenerateMovesOverTheCommittedPositions(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        benchmark::DoNotOptimize(generate_over_set(positions));
+        benchmark::DoNotOptimize(generate_over_set(positions, list));
     }
     state.SetItemsProcessed(state.iterations() * totals.cases);
     state.counters["moves"] = static_cast<double>(totals.moves);

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr float RANDOM_WEIGHT_SCALE = 0.5f;  // the new network's weights lie in [-0.5, 0.5]
-constexpr int NO_EXPLORATION = 0;            // the computer always plays its best move
+constexpr int NO_EXPLORATION = 0;  // the computer always plays its best move
 
 // Shows everything written so far, then waits for the player's key.
 void wait_for_key(const GameConsole& console) {
@@ -147,16 +146,14 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     }
     // The network draws its random weights before any die is rolled; the
     // trained weights then replace all rows that are ever read.
-    Network* network =
-        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, RANDOM_WEIGHT_SCALE);
+    const NetworkOwner network = create_game_network();
     if (network == nullptr) {
         console.err << "backgammon: not enough memory for the network\n";
         return EXIT_NO_MEMORY;
     }
-    network_load_trained(*network);
 
     Game game;
-    game.network = network;
+    game.network = network.get();
     game.level = options.level;
     // The look-ahead's working space and the coach, made once for the game.
     std::unique_ptr<LookaheadScratch> scratch;
@@ -166,7 +163,6 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     if (options.coach) coach.reset(new (std::nothrow) Coach);
     if ((looks_ahead && scratch == nullptr) || (options.coach && coach == nullptr)) {
         console.err << "backgammon: not enough memory for the look-ahead\n";
-        network_destroy(network);
         return EXIT_NO_MEMORY;
     }
     game.scratch = scratch.get();
@@ -184,11 +180,7 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         << "Press any key to play some backgammon mortal!\n";
     wait_for_key(console);
 
-    // The opening roll only decides who begins: rolled again while equal.
-    do {
-        roll_dice(game.die1, game.die2);
-    } while (game.die1 == game.die2);
-    game.side = game.die1 > game.die2 ? SIDE_X : SIDE_O;
+    game.side = roll_opening(game.die1, game.die2);
     out << side_letter(game.side) << " plays first\n";
     GameRecord record;
     if (options.record != nullptr) {
@@ -204,7 +196,6 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         if (outcome == TurnOutcome::INPUT_ENDED) {
             out.flush();
             console.err << "backgammon: the input ended, so the game was abandoned\n";
-            network_destroy(network);
             return EXIT_INPUT_ENDED;
         }
         if (outcome == TurnOutcome::MOVED) {
@@ -221,6 +212,5 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     if (game.coach != nullptr) print_coach_summary(*game.coach, out);
     print_closing_lines(out, game.side, result);
     wait_for_key(console);
-    network_destroy(network);
     return EXIT_GAME_OVER;
 }

@@ -110,3 +110,14 @@ int pip_count(const Board& board, Side side) {
     }
     return pips;
 }
+
+bool is_legal_board(const Board& board) {
+    if (board[X_BAR] < 0 || board[X_OFF] < 0 || board[O_BAR] > 0 || board[O_OFF] > 0) return false;
+    int x = board[X_BAR] + board[X_OFF];
+    int o = board[O_BAR] + board[O_OFF];
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
+        if (board[p] > 0) x += board[p];
+        if (board[p] < 0) o += board[p];
+    }
+    return x == CHECKERS_PER_SIDE && o == -CHECKERS_PER_SIDE;
+}

@@ -39,3 +39,8 @@ int game_result(const Board& board);
 // point is as many pips from bearing off as the side's own number of that
 // point (25 - p for side O, p for side X); one on the bar is 25 pips away.
 int pip_count(const Board& board, Side side);
+
+// Whether `board` is a position of the game: fifteen checkers a side, counted
+// with their signs (side X's positive, side O's negative, each bar and tray
+// holding only its own side's), each point holding one side only.
+bool is_legal_board(const Board& board);

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "rules/types.hpp"
+
 namespace {
 
 constexpr std::int32_t MODULUS = 2147483647;  // 2^31 - 1, a prime
@@ -50,4 +52,11 @@ float random_symmetric() {
 void roll_dice(int& first, int& second) {
     first = random_next() % 6 + 1;
     second = random_next() % 6 + 1;
+}
+
+Side roll_opening(int& die1, int& die2) {
+    do {
+        roll_dice(die1, die2);
+    } while (die1 == die2);
+    return die1 > die2 ? SIDE_X : SIDE_O;
 }

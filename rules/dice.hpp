@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "rules/types.hpp"
+
 // The generator's state: 1 before seeding, the seed itself after seeding (any
 // 32-bit value but a multiple of 2^31 - 1), 1 .. 2^31 - 2 after any step.
 extern std::int32_t random_state;
@@ -45,3 +47,8 @@ constexpr WeightedRoll ROLLS[21] = {
     {5, 5, 1}, {6, 1, 2}, {6, 2, 2}, {6, 3, 2}, {6, 4, 2}, {6, 5, 2}, {6, 6, 1},
 };
 constexpr float THROWS = 36.0f;
+
+// The opening roll, which only decides who begins: rolls until the dice
+// differ. Returns the side that begins, SIDE_X when die1 > die2, else SIDE_O;
+// the roll itself is not played.
+Side roll_opening(int& die1, int& die2);

@@ -28,6 +28,17 @@ constexpr int bar_slot(Side side) {
     return side == SIDE_O ? O_BAR : X_BAR;
 }
 
+// The slot of the side's borne-off checkers: X_OFF for side X, O_OFF for side O.
+constexpr int off_slot(Side side) {
+    return side == SIDE_O ? O_OFF : X_OFF;
+}
+
+// Whether the point (1..24) lies in the side's home board: points 1..6 for
+// side X, 19..24 for side O.
+constexpr bool is_home_point(int point, Side side) {
+    return side == SIDE_O ? point >= O_HOME_LOWEST : point <= X_HOME_HIGHEST;
+}
+
 // The number of the side's checkers on its bar.
 constexpr int bar_count(const Board& board, Side side) {
     return own_count(board, bar_slot(side), side);
@@ -46,9 +57,11 @@ constexpr bool is_open(const Board& board, int point, Side side) {
     return own_count(board, point, side) >= -1;
 }
 
-// The side's own number of board point `point` (1..24): its home board is
-// 1..6 and its checkers move down to 1, so board point p is 25 - p for side O
-// and p for side X. The numbering is its own inverse.
+// The side's own number of board point `point` (1..24), which is also how
+// many pips a checker there is from bearing off: its home board is 1..6 and
+// its checkers move down to 1, so board point p is 25 - p for side O and p for
+// side X. The numbering is its own inverse: own_point_number(n, side) is the
+// board point that the side calls its n point.
 constexpr int own_point_number(int point, Side side) {
     return side == SIDE_O ? LAST_POINT + 1 - point : point;
 }

@@ -18,15 +18,3 @@ inline Board board_with(std::initializer_list<SlotCount> slots) {
         board[s.slot] = static_cast<std::int16_t>(s.count);
     return board;
 }
-
-// Fifteen checkers a side, each point holding one side only.
-inline bool is_legal_board(const Board& board) {
-    int x = board[X_BAR] + board[X_OFF];
-    int o = board[O_BAR] + board[O_OFF];
-    if (board[X_BAR] < 0 || board[X_OFF] < 0 || board[O_BAR] > 0 || board[O_OFF] > 0) return false;
-    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
-        if (board[p] > 0) x += board[p];
-        if (board[p] < 0) o += board[p];
-    }
-    return x == CHECKERS_PER_SIDE && o == -CHECKERS_PER_SIDE;
-}

@@ -186,4 +186,22 @@ TEST(OpeningPosition, HasFifteenCheckersASide) {
     EXPECT_TRUE(is_legal_board(opening_position()));
 }
 
+TEST(IsLegalBoard, RefusesAWrongCountOrACheckerInTheOtherSidesBarOrTray) {
+    // Given legal positions with checkers on the bars and borne off
+    const Board barred = board_with({{X_BAR, 2}, {6, 13}, {O_BAR, -1}, {O_OFF, -14}});
+    EXPECT_TRUE(is_legal_board(barred));
+    EXPECT_TRUE(is_legal_board(board_with({{X_OFF, 14}, {1, 1}, {O_OFF, -15}})));
+    // Each of these is refused; the last four would pass the counts alone
+    const Board illegal[] = {
+        board_with({{X_BAR, 2}, {6, 12}, {O_BAR, -1}, {O_OFF, -14}}),  // fourteen X checkers
+        board_with({{X_BAR, 2}, {6, 13}, {O_BAR, -2}, {O_OFF, -14}}),  // sixteen O checkers
+        board_with({{X_BAR, -1}, {6, 16}, {O_OFF, -15}}),              // an O checker on X's bar
+        board_with({{O_BAR, 1}, {6, 15}, {19, -16}}),                  // an X checker on O's bar
+        board_with({{X_OFF, -1}, {6, 16}, {O_OFF, -15}}),              // O borne off in X's tray
+        board_with({{O_OFF, 1}, {X_OFF, 15}, {19, -16}}),              // X borne off in O's tray
+    };
+    for (const Board& board : illegal)
+        EXPECT_FALSE(is_legal_board(board));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/network.hpp"
+#include "rules/types.hpp"
 
 namespace {
 
@@ -33,6 +34,25 @@ TEST(RollDice, GivesTheKnownRollsFromStateOne) {
         roll_dice(first, second);
         EXPECT_EQ(first, roll[0]);
         EXPECT_EQ(second, roll[1]);
+    }
+}
+
+TEST(RollOpening, RollsAgainWhileTheDiceAreEqualAndTheHigherDieBegins) {
+    // Given the generator at state 1, whose first roll is the double 2-2 and
+    // whose second is 6-3
+    random_state = 1;
+    int die1 = 0, die2 = 0;
+    // When the opening roll is made
+    const Side side = roll_opening(die1, die2);
+    // Then the double is rolled again, and the 6 on the first die lets X begin
+    EXPECT_EQ(die1, 6);
+    EXPECT_EQ(die2, 3);
+    EXPECT_EQ(side, SIDE_X);
+    // And when the second die is the higher, O begins
+    for (int roll = 0; roll < 50; ++roll) {
+        const Side begins = roll_opening(die1, die2);
+        EXPECT_EQ(begins, die1 > die2 ? SIDE_X : SIDE_O);
+        EXPECT_NE(die1, die2);
     }
 }
 

@@ -15,7 +15,7 @@
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "tests/network_builder.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/network_builder.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 

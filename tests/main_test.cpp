@@ -459,11 +459,6 @@ struct AnswerCase {
     std::string (*expected)();  // the text on standard output
 };
 
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const AnswerCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
 std::string usage_text() {
     std::ostringstream out;
     print_usage(out);
@@ -690,10 +685,6 @@ struct KeyCase {
     bool ends_by_itself;              // false: only a pause tells where the key ends
     bool typed_ahead;                 // pressed before the program waits for it
 };
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class KeyPress : public RealProgram, public testing::WithParamInterface<KeyCase> {};
 

@@ -7,7 +7,7 @@
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/named_cases.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "rules/board.hpp"
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 

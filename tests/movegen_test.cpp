@@ -8,8 +8,8 @@
 
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
-#include "tests/movegen_positions.hpp"
 #include "tests/named_cases.hpp"
+#include "tools/movegen_positions.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "rules/player_move.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/named_cases.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/named_cases.hpp"
+
 namespace {
 
 // Reads `arguments` as the program's command line (after its name).
@@ -23,11 +25,6 @@ struct AcceptedCase {
     CommandAction action;
     std::optional<std::int64_t> seed;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const AcceptedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class AcceptedCommandLine : public testing::TestWithParam<AcceptedCase> {};
 
@@ -70,11 +67,6 @@ struct RefusedCase {
     std::vector<const char*> arguments;
     const char* problem;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const RefusedCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class RefusedCommandLine : public testing::TestWithParam<RefusedCase> {};
 
@@ -141,11 +133,6 @@ struct LevelCase {
     int level;
     bool coach;
 };
-
-// Names the case in test output instead of dumping its bytes.
-void PrintTo(const LevelCase& c, std::ostream* os) {
-    *os << c.name;
-}
 
 class LevelAndCoach : public testing::TestWithParam<LevelCase> {};
 

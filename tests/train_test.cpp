@@ -13,11 +13,10 @@
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "tests/network_builder.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
 #include "tools/train/net.hpp"
-#include "tools/train/rollout.hpp"
 #include "tools/weight_files.hpp"
 
 namespace {
@@ -28,17 +27,16 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
     read_built_in_weights(weights);
     static train::Net net;
     train::weights_to_net(weights, net);
-    NetworkOwner network{network_from_weights(weights)};
+    const NetworkOwner network = network_from_weights(weights);
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
 
     int compared = 0, choices = 0;
     const std::vector<Board> positions = random_reachable_positions(3000, 5);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const Board& board = positions[i];
-        const bool x_moved = i % 2 == 0;
-        const Side side = x_moved ? SIDE_X : SIDE_O;
+        const Side side = i % 2 == 0 ? SIDE_X : SIDE_O;
         // When a position is valued, the two scores agree to float32 rounding
-        const train::Outputs out = train::evaluate(net, board, x_moved);
+        const train::Outputs out = train::evaluate(net, board, side);
         EXPECT_NEAR(out.x - out.o, evaluate_position(board, *network, side), 2e-5f);
         ++compared;
 
@@ -47,8 +45,7 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
         const int count = generate_moves(board, die1, die2, side, list);
         if (count < 2) continue;
         const MoveValue* game_choice = choose_move(board, count, list, network.get(), 0);
-        const train::Choice choice =
-            train::choose_zero_ply(net, board, side == SIDE_X, count, list, true);
+        const train::Choice choice = train::choose_zero_ply(net, board, side, count, list, true);
         const Board game_after = board_after(board, game_choice, side);
         // Two Moves can reach one position; a near tie may fall either way.
         if (choice.after != game_after) {
@@ -121,11 +118,11 @@ TEST_F(BearOffTableTest, ARaceOneRollFromTheEndIsWonByTheSideToRoll) {
     board[24] = -1;
     board[O_OFF] = -14;
     // Then O wins a single game for sure
-    const train::Outputs out = train::bear_off_outputs(*table, board, true);
+    const train::Outputs out = train::bear_off_outputs(*table, board, SIDE_X);
     EXPECT_NEAR(out.o, 0.5f, 1e-6f);
     EXPECT_NEAR(out.x, 0.0f, 1e-6f);
     // And with X to roll X wins it
-    const train::Outputs swapped = train::bear_off_outputs(*table, board, false);
+    const train::Outputs swapped = train::bear_off_outputs(*table, board, SIDE_O);
     EXPECT_NEAR(swapped.x, 0.5f, 1e-6f);
 }
 
@@ -136,52 +133,10 @@ TEST_F(BearOffTableTest, AWinBeforeTheLoserBearsOffIsDouble) {
     board[1] = 1;
     board[X_OFF] = 14;
     board[19] = -15;
-    const train::Outputs out = train::bear_off_outputs(*table, board, false);
+    const train::Outputs out = train::bear_off_outputs(*table, board, SIDE_O);
     // Then X wins double for sure
     EXPECT_NEAR(out.x, 1.0f, 1e-6f);
     EXPECT_NEAR(out.o, 0.0f, 1e-6f);
-}
-
-class RolloutTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        static WeightSet weights;
-        read_built_in_weights(weights);
-        train::weights_to_net(weights, net);
-    }
-    static train::Net net;
-    std::vector<MoveValue> list = std::vector<MoveValue>(MOVE_LIST_CAPACITY);
-};
-train::Net RolloutTest::net;
-
-TEST_F(RolloutTest, AGameThatEveryRollEndsIsWorthItsResult) {
-    // Given O with its last checker on its 1-point and X with none off, X just moved
-    Board board{};
-    board[24] = -1;
-    board[O_OFF] = -14;
-    board[6] = 5;
-    board[13] = 5;
-    board[20] = 5;
-    // Then whatever O rolls it bears off and wins double: -1 on the network's scale
-    const train::NetEvaluator evaluator{net, nullptr};
-    EXPECT_EQ(train::rollout_value(evaluator, board, true, {72, 9}, 1, list), -1.0f);
-}
-
-TEST_F(RolloutTest, TheSameDiceSeedGivesTheSameValueAndLeavesTheGameDiceAlone) {
-    // Given a middle-game position from a random game and the game's generator seeded
-    const Board board = random_reachable_positions(1, 11)[0];
-    seed_random_from(12345);
-    const std::int32_t state = random_state;
-    const train::NetEvaluator evaluator{net, nullptr};
-    // When it is rolled out twice with one dice seed and once with another
-    const float a = train::rollout_value(evaluator, board, true, {36, 7}, 77, list);
-    const float b = train::rollout_value(evaluator, board, true, {36, 7}, 77, list);
-    const float c = train::rollout_value(evaluator, board, true, {36, 7}, 78, list);
-    // Then the first two agree to the bit, the third met other dice,
-    // and the game's own dice stream is where it was
-    EXPECT_EQ(a, b);
-    EXPECT_NE(a, c);
-    EXPECT_EQ(random_state, state);
 }
 
 }  // namespace

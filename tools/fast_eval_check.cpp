@@ -13,25 +13,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "ai/fast_network.hpp"
 #include "ai/network.hpp"
 #include "ai/position_eval.hpp"
 #include "rules/dice.hpp"
-#include "tests/random_positions.hpp"
+#include "tools/random_positions.hpp"
+#include "tools/tool_options.hpp"
 
 namespace {
 
 bool same_bits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-double seconds_since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // Every float32 bit pattern through the plain sigmoid and each variant's.
@@ -83,18 +79,14 @@ long long check_sigmoid(const std::vector<int>& variants) {
     return total;
 }
 
-// A 198-45-2 network: the built-in weights for scale 0, else random weights of
-// that scale drawn from the given generator state; prepared for the fast path.
-Network* check_network(float scale, std::int32_t state) {
+// A 198-45-2 network: the game's (built-in weights) for scale 0, else random
+// weights of that scale; drawn from the given generator state and prepared
+// for the fast path. Empty when memory is short.
+NetworkOwner check_network(float scale, std::int32_t state) {
     random_state = state;
-    Network* network =
-        network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, scale != 0.0f ? scale : 0.5f);
-    if (network == nullptr) return nullptr;
-    if (scale == 0.0f) {
-        network_load_trained(*network);
-    } else {
-        network_prepare(*network);
-    }
+    if (scale == 0.0f) return create_game_network();
+    NetworkOwner network{network_create_random(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS, scale)};
+    if (network != nullptr) network_prepare(*network);
     return network;
 }
 
@@ -157,25 +149,16 @@ void check_positions(Network& network, long positions, unsigned seed,
 int main(int argc, char** argv) {
     long positions = 200000;
     long seed = 1;
-    bool sigmoid_check = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--no-sigmoid") {
-            sigmoid_check = false;
-        } else if ((arg == "--positions" || arg == "--seed") && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 0) {
-                std::fprintf(stderr,
-                             "usage: fast_eval_check [--positions N] [--seed N] [--no-sigmoid]\n");
-                return 2;
-            }
-            (arg == "--positions" ? positions : seed) = value;
-        } else {
-            std::fprintf(stderr,
-                         "usage: fast_eval_check [--positions N] [--seed N] [--no-sigmoid]\n");
-            return 2;
-        }
+    bool no_sigmoid = false;
+    const ToolOption rows[] = {
+        {"--positions", &positions, 0},
+        {"--seed", &seed, 0},
+        {"--no-sigmoid", &no_sigmoid},
+    };
+    std::vector<std::string> operands;
+    if (!read_tool_options(argc, argv, rows, operands) || !operands.empty()) {
+        std::fprintf(stderr, "usage: fast_eval_check [--positions N] [--seed N] [--no-sigmoid]\n");
+        return 2;
     }
 
     std::vector<int> variants;
@@ -187,7 +170,7 @@ int main(int argc, char** argv) {
         std::printf(" %s", fast_variant_name(v));
     std::printf(" (best: %s)\n", fast_variant_name(best_fast_variant()));
 
-    long long differences = sigmoid_check ? check_sigmoid(variants) : 0;
+    long long differences = no_sigmoid ? 0 : check_sigmoid(variants);
 
     // The built-in weights, then random networks from small to saturating sums.
     const float scales[] = {0.0f, 0.1f, 0.5f, 2.0f, 64.0f};
@@ -199,7 +182,7 @@ int main(int argc, char** argv) {
         seed);
     for (std::size_t s = 0; s < std::size(scales); ++s) {
         const auto start = std::chrono::steady_clock::now();
-        Network* network = check_network(scales[s], static_cast<std::int32_t>(1000 + s));
+        const NetworkOwner network = check_network(scales[s], static_cast<std::int32_t>(1000 + s));
         if (network == nullptr) {
             std::fprintf(stderr, "fast_eval_check: out of memory\n");
             return 1;
@@ -207,7 +190,6 @@ int main(int argc, char** argv) {
         std::vector<VariantTally> tallies(variants.size());
         check_positions(*network, positions, static_cast<unsigned>(seed * 7919 + s), variants,
                         tallies);
-        network_destroy(network);
         if (scales[s] == 0.0f) {
             std::printf("  built-in weights:\n");
         } else {

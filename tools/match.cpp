@@ -12,15 +12,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ai/fast_network.hpp"
 #include "ai/levels.hpp"
 #include "tools/match_play.hpp"
+#include "tools/tool_options.hpp"
 #include "tools/weight_files.hpp"
 
 namespace {
@@ -36,16 +35,15 @@ void usage() {
                  "V is a variant of the fast evaluation: scalar, sse2, avx2 or avx512.\n");
 }
 
-// The network of a player, nullptr for the reference evaluator. Sets `ok` to
-// false when the weight files cannot be read.
-Network* make_player(const std::string& name, bool& ok) {
-    static WeightSet weights;
+// The network of a player, read through `weights`; empty for the reference
+// evaluator. Sets `ok` to false when the weight files cannot be read.
+NetworkOwner make_player(const std::string& name, WeightSet& weights, bool& ok) {
     if (name == "reference") return nullptr;
     if (!read_named_weights(name, weights)) {
         ok = false;
         return nullptr;
     }
-    Network* network = network_from_weights(weights);
+    NetworkOwner network = network_from_weights(weights);
     if (network == nullptr) ok = false;
     return network;
 }
@@ -67,38 +65,26 @@ int main(int argc, char** argv) {
     long games = 1000;
     long seed = 1;
     bool duplicate = false;
+    std::string variant_name;
+    const ToolOption rows[] = {
+        {"--games", &games, 0},
+        {"--seed", &seed, 0},
+        {"--duplicate", &duplicate},
+        {"--variant", &variant_name},
+    };
     std::vector<std::string> players;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--duplicate") {
-            duplicate = true;
-        } else if ((arg == "--games" || arg == "--seed") && i + 1 < argc) {
-            char* end = nullptr;
-            const long value = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || value < 0) {
-                usage();
-                return 2;
-            }
-            (arg == "--games" ? games : seed) = value;
-        } else if (arg == "--variant" && i + 1 < argc) {
-            const std::string_view name = argv[++i];
-            int variant = 0;
-            while (variant < FAST_VARIANT_COUNT && name != fast_variant_name(variant))
-                ++variant;
-            if (!select_fast_variant(variant)) {
-                std::fprintf(stderr, "match: no variant %s on this processor\n", argv[i]);
-                return 2;
-            }
-        } else if (!arg.starts_with("--")) {
-            players.emplace_back(arg);
-        } else {
-            usage();
-            return 2;
-        }
-    }
-    if (players.size() != 2) {
+    if (!read_tool_options(argc, argv, rows, players) || players.size() != 2) {
         usage();
         return 2;
+    }
+    if (!variant_name.empty()) {
+        int variant = 0;
+        while (variant < FAST_VARIANT_COUNT && variant_name != fast_variant_name(variant))
+            ++variant;
+        if (!select_fast_variant(variant)) {
+            std::fprintf(stderr, "match: no variant %s on this processor\n", variant_name.c_str());
+            return 2;
+        }
     }
     std::string names[2];
     int levels[2] = {0, 0};
@@ -110,13 +96,10 @@ int main(int argc, char** argv) {
         }
     }
     bool ok = true;
-    Network* player_a = make_player(names[0], ok);
-    Network* player_b = make_player(names[1], ok);
-    if (!ok) {
-        network_destroy(player_a);
-        network_destroy(player_b);
-        return 1;
-    }
+    const auto weights = std::make_unique<WeightSet>();
+    const NetworkOwner player_a = make_player(names[0], *weights, ok);
+    const NetworkOwner player_b = make_player(names[1], *weights, ok);
+    if (!ok) return 1;
 
     std::printf(
         "match: player A = %s (side X), player B = %s (side O), %ld games, seed %ld%s, %s "
@@ -128,16 +111,14 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     double last_report = 0.0;
     const MatchResult match = play_level_match(
-        {player_a, levels[0]}, {player_b, levels[1]}, games, seed, duplicate, *list, *scratch,
-        [&](long done) {
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        {player_a.get(), levels[0]}, {player_b.get(), levels[1]}, games, seed, duplicate, *list,
+        *scratch, [&](long done) {
+            const double seconds = seconds_since(start);
             if (seconds - last_report < 10.0 && done != games) return;
             last_report = seconds;
             std::fprintf(stderr, "%ld / %ld games, %.0f s\n", done, games, seconds);
         });
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = seconds_since(start);
 
     print_tally("player A as side X", match.plain);
     if (duplicate) {
@@ -147,7 +128,5 @@ int main(int argc, char** argv) {
     const long played = duplicate ? 2 * games : games;
     std::printf("%ld games in %.1f s: %.1f games/s\n", played, seconds,
                 static_cast<double>(played) / seconds);
-    network_destroy(player_a);
-    network_destroy(player_b);
     return 0;
 }

@@ -29,10 +29,7 @@ constexpr int MATCH_TURN_LIMIT = 10000;
 template <typename Choose>
 int play_game(Choose&& choose, MoveList& list) {
     int die1 = 0, die2 = 0;
-    do {
-        roll_dice(die1, die2);
-    } while (die1 == die2);
-    Side side = die1 > die2 ? SIDE_X : SIDE_O;
+    Side side = roll_opening(die1, die2);
     Board board = opening_position();
     for (int turn = 0; turn < MATCH_TURN_LIMIT; ++turn) {
         roll_dice(die1, die2);

@@ -6,11 +6,15 @@
 //
 // Usage: max_moves_search [seed] [restarts] [steps per restart]
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <random>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "rules/movegen.hpp"
+#include "rules/sides.hpp"
+#include "tools/tool_options.hpp"
 
 namespace {
 
@@ -25,9 +29,8 @@ struct Best {
     int die2 = 0;
 };
 
-// The fullest list of side X over all 21 rolls of `board`.
-Best fullest_list(const Board& board) {
-    static MoveValue list[SEARCH_LIST_VALUES];
+// The fullest list of side X over all 21 rolls of `board`, generated into `list`.
+Best fullest_list(const Board& board, std::span<MoveValue> list) {
     Best best;
     for (int die1 = 1; die1 <= 6; ++die1) {
         for (int die2 = 1; die2 <= die1; ++die2) {
@@ -42,9 +45,8 @@ Best fullest_list(const Board& board) {
 // The slots a checker of `side` may stand in: the points, its bar, its tray.
 constexpr int SLOTS = 27;
 int slot_of(int index, Side side) {
-    if (index < 24) return index + 1;
-    if (index == 24) return side == SIDE_X ? X_BAR : O_BAR;
-    return side == SIDE_X ? X_OFF : O_OFF;
+    if (index < LAST_POINT) return index + 1;
+    return index == LAST_POINT ? bar_slot(side) : off_slot(side);
 }
 
 // Moves one checker of a random side from one slot it holds to another that
@@ -54,9 +56,11 @@ bool move_random_checker(Board& board, std::mt19937& rng) {
     const int sign = side == SIDE_X ? 1 : -1;
     const int from = slot_of(static_cast<int>(rng() % SLOTS), side);
     const int to = slot_of(static_cast<int>(rng() % SLOTS), side);
-    if (from == to || board[from] * sign <= 0 || board[to] * sign < 0) return false;
-    const int off = side == SIDE_X ? X_OFF : O_OFF;
-    if (to == off && board[off] * sign == CHECKERS_PER_SIDE - 1) return false;  // not finished
+    if (from == to || own_count(board, from, side) <= 0 || own_count(board, to, side) < 0)
+        return false;
+    const int off = off_slot(side);
+    if (to == off && own_count(board, off, side) == CHECKERS_PER_SIDE - 1)
+        return false;  // not finished
     board[from] = static_cast<std::int16_t>(board[from] - sign);
     board[to] = static_cast<std::int16_t>(board[to] + sign);
     return true;
@@ -70,7 +74,7 @@ Board random_position(std::mt19937& rng) {
             int slot;
             do {
                 slot = 1 + static_cast<int>(rng() % 24);
-            } while (board[slot] * sign < 0);
+            } while (own_count(board, slot, side) < 0);
             board[slot] = static_cast<std::int16_t>(board[slot] + sign);
         }
     }
@@ -92,21 +96,35 @@ void print_position(const Board& board) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
-    const int restarts = argc > 2 ? std::atoi(argv[2]) : 20;
-    const int steps = argc > 3 ? std::atoi(argv[3]) : 20000;
+    // Three optional operands, in order: the seed, the restarts, the steps.
+    long numbers[] = {1, 20, 20000};
+    const long highest[] = {std::numeric_limits<unsigned>::max(), std::numeric_limits<int>::max(),
+                            std::numeric_limits<int>::max()};
+    std::vector<std::string> operands;
+    bool ok = read_tool_options(argc, argv, {}, operands) && operands.size() <= std::size(numbers);
+    for (std::size_t i = 0; ok && i < operands.size(); ++i)
+        ok = read_whole_number(operands[i], numbers[i]) && numbers[i] >= 0 &&
+             numbers[i] <= highest[i];
+    if (!ok) {
+        std::fprintf(stderr, "usage: max_moves_search [seed] [restarts] [steps per restart]\n");
+        return 2;
+    }
+    const auto seed = static_cast<unsigned>(numbers[0]);
+    const auto restarts = static_cast<int>(numbers[1]);
+    const auto steps = static_cast<int>(numbers[2]);
     std::mt19937 rng(seed);
+    std::vector<MoveValue> list(SEARCH_LIST_VALUES);
 
     Board best_board{};
     Best best;
     for (int restart = 0; restart < restarts; ++restart) {
         Board board = random_position(rng);
-        Best current = fullest_list(board);
+        Best current = fullest_list(board, list);
         for (int step = 0; step < steps; ++step) {
             Board next = board;
             if (!move_random_checker(next, rng)) continue;
             if (rng() % 2 == 0) move_random_checker(next, rng);  // sometimes two at once
-            const Best tried = fullest_list(next);
+            const Best tried = fullest_list(next, list);
             if (tried.values >= current.values) {  // plateaus are walked freely
                 board = next;
                 current = tried;

@@ -73,8 +73,8 @@ bool read_named_weights(const std::string& name, WeightSet& weights) {
     return read_weight_files(name, weights);
 }
 
-Network* network_from_weights(const WeightSet& weights) {
-    Network* network = network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS);
+NetworkOwner network_from_weights(const WeightSet& weights) {
+    NetworkOwner network{network_create(GAME_INPUTS, GAME_HIDDEN, GAME_OUTPUTS)};
     if (network == nullptr) return nullptr;
     std::memset(network->layer1_weights, 0, sizeof(float) * LAYER1_COLUMNS);
     std::memcpy(network->layer1_weights + LAYER1_COLUMNS, weights.layer1, sizeof weights.layer1);

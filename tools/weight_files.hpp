@@ -32,5 +32,5 @@ void read_built_in_weights(WeightSet& weights);
 bool read_named_weights(const std::string& name, WeightSet& weights);
 
 // A new 198-45-2 network holding `weights` (rows 0 zero), prepared for the
-// fast path (network_prepare), owned by the caller.
-Network* network_from_weights(const WeightSet& weights);
+// fast path (network_prepare); empty when memory is short.
+NetworkOwner network_from_weights(const WeightSet& weights);

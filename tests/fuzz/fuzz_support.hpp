@@ -1,7 +1,7 @@
 // What the fuzz targets share: reading the fuzzer's bytes, turning them into a
 // legal position, and an independent step-by-step replay of a Move by the
 // rules of movement, written out again here so that it does not lean on the
-// code under test.
+// code under test (only on the sides' geometry of rules/sides.hpp).
 #pragma once
 
 #include <cstddef>
@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "rules/board.hpp"
+#include "rules/sides.hpp"
 #include "rules/types.hpp"
 
 namespace fuzz {
@@ -42,37 +44,6 @@ inline void decode_dice(ByteReader& in, int& die1, int& die2) {
     die2 = roll / 6 + 1;
 }
 
-// Checkers of `side` on `slot`, counted positively whatever the slot's sign.
-inline int own(const Board& board, int slot, Side side) {
-    return side == SIDE_X ? board[slot] : -board[slot];
-}
-
-inline int own_bar(Side side) {
-    return side == SIDE_X ? X_BAR : O_BAR;
-}
-
-inline int own_off(Side side) {
-    return side == SIDE_X ? X_OFF : O_OFF;
-}
-
-inline bool is_home_point(int point, Side side) {
-    return side == SIDE_X ? point <= 6 : point >= 19;
-}
-
-// The position's rules for the board itself: fifteen checkers a side, each
-// point held by one side at most, bars and borne-off counts with their signs.
-inline bool is_legal_board(const Board& board) {
-    if (board[X_BAR] < 0 || board[O_BAR] > 0) return false;
-    if (board[X_OFF] < 0 || board[X_OFF] > CHECKERS_PER_SIDE) return false;
-    if (board[O_OFF] > 0 || board[O_OFF] < -CHECKERS_PER_SIDE) return false;
-    int x = board[X_BAR] + board[X_OFF], o = -board[O_BAR] - board[O_OFF];
-    for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
-        if (board[point] > 0) x += board[point];
-        if (board[point] < 0) o -= board[point];
-    }
-    return x == CHECKERS_PER_SIDE && o == CHECKERS_PER_SIDE;
-}
-
 // The bytes that a decoded position takes: one for its shape, one per checker.
 constexpr int POSITION_BYTES = 1 + 2 * CHECKERS_PER_SIDE;
 
@@ -93,17 +64,17 @@ inline Board decode_position(ByteReader& in) {
         const bool home_only = region == 1 || region == 3;
         const bool bar_allowed = region == 0 || region == 3;
         const bool off_allowed =
-            region != 2 && own(board, own_off(side), side) < CHECKERS_PER_SIDE - 1;
+            region != 2 && own_count(board, off_slot(side), side) < CHECKERS_PER_SIDE - 1;
         int slots[LAST_POINT + 2];
         int count = 0;
         for (int pass = 0; pass < 2 && count == 0; ++pass) {  // pass 1: the region is full
             for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
-                if (own(board, point, side) < 0) continue;  // held by the other side
+                if (own_count(board, point, side) < 0) continue;  // held by the other side
                 if (pass == 0 && home_only && !is_home_point(point, side)) continue;
                 slots[count++] = point;
             }
-            if (pass == 0 && bar_allowed) slots[count++] = own_bar(side);
-            if (pass == 0 && off_allowed) slots[count++] = own_off(side);
+            if (pass == 0 && bar_allowed) slots[count++] = bar_slot(side);
+            if (pass == 0 && off_allowed) slots[count++] = off_slot(side);
         }
         const int slot = slots[in.next() % count];
         board[slot] = static_cast<std::int16_t>(board[slot] + sign);
@@ -133,8 +104,7 @@ enum class BearOff {
 inline int replay_move(const Board& board, int die1, int die2, Side side, const MoveValue* move,
                        BearOff rule, const char*& why) {
     Board copy = board;
-    const int direction = side == SIDE_X ? -1 : 1;
-    const int bar = own_bar(side);
+    const int bar = bar_slot(side);
     int unused[7] = {};  // dice of the roll not played yet, by value
     if (die1 == die2) {
         unused[die1] = 4;
@@ -146,32 +116,35 @@ inline int replay_move(const Board& board, int die1, int die2, Side side, const 
     for (const MoveValue* step = move; *step != MOVE_END; step += 2) {
         if (++steps > MAX_MOVE_STEPS) return why = "more than four steps", -1;
         const int from = step[0], to = step[1];
-        const int die = (to - from) * direction;
+        const int die = (to - from) * direction(side);
         if (die < 1 || die > 6 || unused[die] == 0) return why = "a die the roll has not left", -1;
         --unused[die];
         const bool entering = from == bar;
         if (!entering && (from < FIRST_POINT || from > LAST_POINT)) return why = "a bad start", -1;
-        if (own(copy, from, side) <= 0) return why = "no checker of the side on the start", -1;
+        if (own_count(copy, from, side) <= 0)
+            return why = "no checker of the side on the start", -1;
         if (entering) ++entering_steps;
-        if (rule == BearOff::STRICT && !entering && own(copy, bar, side) > 0) {
+        if (rule == BearOff::STRICT && !entering && own_count(copy, bar, side) > 0) {
             return why = "a checker moves while one is on the bar", -1;
         }
         const bool bears_off = to < FIRST_POINT || to > LAST_POINT;
-        if (!bears_off && own(copy, to, side) <= -2) return why = "a step onto a closed point", -1;
+        if (!bears_off && own_count(copy, to, side) <= -2)
+            return why = "a step onto a closed point", -1;
         if (bears_off) {
-            bool all_home = own(copy, bar, side) == 0;
+            bool all_home = own_count(copy, bar, side) == 0;
             for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
-                if (own(copy, point, side) > 0 && !is_home_point(point, side)) all_home = false;
+                if (own_count(copy, point, side) > 0 && !is_home_point(point, side))
+                    all_home = false;
             }
-            const bool allowed =
-                all_home || (rule == BearOff::ONCE_BORNE_OFF && own(copy, own_off(side), side) > 0);
+            const bool allowed = all_home || (rule == BearOff::ONCE_BORNE_OFF &&
+                                              own_count(copy, off_slot(side), side) > 0);
             if (!allowed) return why = "bearing off before it is allowed", -1;
             const int exact = side == SIDE_X ? 0 : 25;
             if (to != exact) {  // a larger die than needed
                 for (int point = FIRST_POINT; point <= LAST_POINT; ++point) {
                     const bool behind = side == SIDE_X ? point > from : point < from;
                     const bool looked_at = rule == BearOff::STRICT || is_home_point(point, side);
-                    if (behind && looked_at && own(copy, point, side) > 0) {
+                    if (behind && looked_at && own_count(copy, point, side) > 0) {
                         return why = "a larger die than needed past a checker behind", -1;
                     }
                 }
@@ -180,19 +153,20 @@ inline int replay_move(const Board& board, int die1, int die2, Side side, const 
         // Play the step.
         copy[from] = static_cast<std::int16_t>(copy[from] - (side == SIDE_X ? 1 : -1));
         if (bears_off) {
-            const int off = own_off(side);
+            const int off = off_slot(side);
             copy[off] = static_cast<std::int16_t>(copy[off] + (side == SIDE_X ? 1 : -1));
         } else {
-            if (own(copy, to, side) == -1) {  // a hit: the opposing checker goes to its bar
+            if (own_count(copy, to, side) == -1) {  // a hit: the opposing checker goes to its bar
                 copy[to] = 0;
-                const int other_bar = own_bar(1 - side);
+                const int other_bar = bar_slot(side == SIDE_X ? SIDE_O : SIDE_X);
                 copy[other_bar] =
                     static_cast<std::int16_t>(copy[other_bar] + (side == SIDE_X ? -1 : 1));
             }
             copy[to] = static_cast<std::int16_t>(copy[to] + (side == SIDE_X ? 1 : -1));
         }
     }
-    if (rule == BearOff::ONCE_BORNE_OFF && own(copy, bar, side) > 0 && entering_steps < steps) {
+    if (rule == BearOff::ONCE_BORNE_OFF && own_count(copy, bar, side) > 0 &&
+        entering_steps < steps) {
         return why = "checkers left on the bar after other steps", -1;
     }
     if (!is_legal_board(copy)) return why = "an illegal board after the Move", -1;

@@ -48,8 +48,7 @@ struct Player {
 // Answers one request for a move from the next bytes.
 void answer(void* context, const Board& board, int die1, int die2, int obliged) {
     Player& player = *static_cast<Player*>(context);
-    if (!fuzz::is_legal_board(board))
-        fuzz::fail("an illegal board at a request", board, die1, die2);
+    if (!is_legal_board(board)) fuzz::fail("an illegal board at a request", board, die1, die2);
     if (obliged < 1 || obliged > MAX_MOVE_STEPS)
         fuzz::fail("a request for a bad count", board, die1, die2);
     ++player.requests;

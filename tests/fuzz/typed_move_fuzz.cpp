@@ -25,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Board board = fuzz::decode_position(in);
     int die1 = 0, die2 = 0;
     fuzz::decode_dice(in, die1, die2);
-    if (!fuzz::is_legal_board(board))
-        fuzz::fail("the decoder made an illegal board", board, die1, die2);
+    if (!is_legal_board(board)) fuzz::fail("the decoder made an illegal board", board, die1, die2);
     std::istringstream typed(std::string(reinterpret_cast<const char*>(in.rest()), in.left()));
 
     const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);

@@ -5,6 +5,7 @@
 
 #include "ai/lookahead.hpp"
 #include "rules/movegen.hpp"
+#include "rules/sides.hpp"
 
 namespace train {
 
@@ -23,19 +24,12 @@ struct Binomials {
 };
 constexpr Binomials BINOMIALS;
 
-// Side X's home board as the table sees it: point p holds home[p - 1].
-HomeBoard x_home(const Board& board) {
+// The side's home board as the table sees it: home[p - 1] holds its
+// checkers p pips from off.
+HomeBoard home_board(const Board& board, Side side) {
     HomeBoard home{};
-    for (int p = 1; p <= 6; ++p)
-        home[p - 1] = board[p] > 0 ? board[p] : 0;
-    return home;
-}
-
-// Side O's home board seen from O: point 25 - p is p pips from off.
-HomeBoard o_home(const Board& board) {
-    HomeBoard home{};
-    for (int p = 1; p <= 6; ++p)
-        home[p - 1] = board[25 - p] < 0 ? -board[25 - p] : 0;
+    for (int pips = 1; pips <= HOME_POINTS; ++pips)
+        home[pips - 1] = std::max(own_count(board, own_point_number(pips, side), side), 0);
     return home;
 }
 
@@ -109,8 +103,8 @@ void build_bear_off_table(BearOffTable& table) {
         // Side X on its home points, side O's checkers all far away on
         // point 24, where they cannot meet.
         Board board{};
-        for (int p = 1; p <= 6; ++p)
-            board[p] = static_cast<std::int16_t>(h[p - 1]);
+        for (int p = 1; p <= HOME_POINTS; ++p)
+            board[own_point_number(p, SIDE_X)] = static_cast<std::int16_t>(h[p - 1]);
         board[X_OFF] = static_cast<std::int16_t>(CHECKERS_PER_SIDE - checkers);
         board[24] = -CHECKERS_PER_SIDE;
         auto& all = table.all_off[index];
@@ -126,7 +120,7 @@ void build_bear_off_table(BearOffTable& table) {
             for (int k = 0; k < count; ++k) {
                 Board after = board;
                 apply_move(after, list.data() + static_cast<std::size_t>(k) * stride, SIDE_X);
-                const HomeBoard next = x_home(after);
+                const HomeBoard next = home_board(after, SIDE_X);
                 const int next_index = bear_off_index(next);
                 if (best < 0 || mean[next_index] < mean[best]) {
                     best = next_index;
@@ -152,16 +146,17 @@ void build_bear_off_table(BearOffTable& table) {
 
 bool both_sides_home(const Board& board) {
     if (board[X_BAR] != 0 || board[O_BAR] != 0) return false;
-    for (int p = 7; p <= 24; ++p)
-        if (board[p] > 0) return false;
-    for (int p = 1; p <= 18; ++p)
-        if (board[p] < 0) return false;
+    for (int p = FIRST_POINT; p <= LAST_POINT; ++p) {
+        for (const Side side : {SIDE_X, SIDE_O})
+            if (own_count(board, p, side) > 0 && !is_home_point(p, side)) return false;
+    }
     return true;
 }
 
-Outputs bear_off_outputs(const BearOffTable& table, const Board& board, bool x_moved) {
-    const int x_index = bear_off_index(x_home(board));
-    const int o_index = bear_off_index(o_home(board));
+Outputs bear_off_outputs(const BearOffTable& table, const Board& board, Side moved) {
+    const bool x_moved = moved == SIDE_X;
+    const int x_index = bear_off_index(home_board(board, SIDE_X));
+    const int o_index = bear_off_index(home_board(board, SIDE_O));
     // The side to roll finishes on its n-th roll before the other finishes on
     // its n-th; the other wins when it finishes within n - 1 rolls.
     const auto& roller_all = table.all_off[x_moved ? o_index : x_index];

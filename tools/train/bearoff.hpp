@@ -41,8 +41,8 @@ void build_bear_off_table(BearOffTable& table);
 // the race is then settled by the table alone.
 bool both_sides_home(const Board& board);
 
-// The exact outputs of `board` (both sides home) just after a move of side X
-// (x_moved) or side O, the other side to roll.
-Outputs bear_off_outputs(const BearOffTable& table, const Board& board, bool x_moved);
+// The exact outputs of `board` (both sides home) just after a Move of the side
+// `moved`, the other side to roll.
+Outputs bear_off_outputs(const BearOffTable& table, const Board& board, Side moved);
 
 }  // namespace train

@@ -6,14 +6,13 @@
 
 namespace train {
 
-Choice choose_zero_ply(const Net& net, const Board& board, bool x_moves, int count,
+Choice choose_zero_ply(const Net& net, const Board& board, Side mover, int count,
                        std::span<const MoveValue> moves, bool game_penalty) {
-    const Side mover = x_moves ? SIDE_X : SIDE_O;
     const bool penalty = game_penalty && bear_off_penalty_armed(board, mover, 0);
     alignas(64) float base[HIDDEN_PADDED];
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
-    full_sums(net, board, x_moves, base);
+    full_sums(net, board, mover, base);
     const std::size_t stride = move_list_stride(moves);
     Choice best{-1, board, {0.0f, 0.0f}};
     BestForMover best_for_mover{mover};

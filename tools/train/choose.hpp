@@ -18,36 +18,24 @@ struct Choice {
     Outputs outputs;
 };
 
-// The candidate that side X (x_moves) or side O plays from `board` among the
+// The candidate that `mover` plays from `board` among the
 // `count` Moves of `moves` by the network's score (output 1 - output 2), the
 // first of the best as the game's chooser keeps it. A Move that ends the game
 // outranks every other. With `game_penalty`, side X's scores bear the game's
 // bearing-off penalty (to play as the game plays; never in training).
-Choice choose_zero_ply(const Net& net, const Board& board, bool x_moves, int count,
+Choice choose_zero_ply(const Net& net, const Board& board, Side mover, int count,
                        std::span<const MoveValue> moves, bool game_penalty);
 
 // An evaluator for ai/lookahead: the trainer's network, or the bear-off table
-// where both sides are home and `table` is given. With `others`, the outputs
-// are the average of `net` and those networks (a committee judges better than
-// most of its members; zero-ply play inside a rollout stays with `net`).
+// where both sides are home and `table` is given.
 struct NetEvaluator {
     const Net& net;
     const BearOffTable* table;
-    std::span<const Net> others = {};
 
     Outputs outputs(const Board& board, Side moved) const {
-        const bool x_moved = moved == SIDE_X;
         if (table != nullptr && both_sides_home(board))
-            return bear_off_outputs(*table, board, x_moved);
-        Outputs sum = evaluate(net, board, x_moved);
-        if (others.empty()) return sum;
-        for (const Net& other : others) {
-            const Outputs out = evaluate(other, board, x_moved);
-            sum.x += out.x;
-            sum.o += out.o;
-        }
-        const float members = static_cast<float>(others.size() + 1);
-        return {sum.x / members, sum.o / members};
+            return bear_off_outputs(*table, board, moved);
+        return evaluate(net, board, moved);
     }
 
     float position(const Board& board, Side moved) const {

@@ -2,25 +2,26 @@
 
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
+#include "rules/sides.hpp"
 #include "tools/train/bearoff.hpp"
 
 namespace train {
 
-DecisionKind decision_kind(const Board& board, bool x_moves, int count,
+DecisionKind decision_kind(const Board& board, Side side, int count,
                            std::span<const MoveValue> moves) {
     if (both_sides_home(board)) return KIND_BEAR_OFF;
-    const Side side = x_moves ? SIDE_X : SIDE_O;
+    const Side other = opponent(side);
     const int phase = classify_position(board, side);
     if (phase == PHASE_RACE) return KIND_RACE;
     if (phase == PHASE_BEAR_OFF) {
         // The other side's checkers on its bar or in the mover's home board.
-        bool back = x_moves ? board[O_BAR] < 0 : board[X_BAR] > 0;
-        for (int p = 1; p <= 6; ++p)
-            back = back || (x_moves ? board[p] < 0 : board[25 - p] > 0);
+        bool back = bar_count(board, other) > 0;
+        for (int pips = 1; pips <= HOME_POINTS; ++pips)
+            back = back || own_count(board, own_point_number(pips, side), other) > 0;
         if (back) return KIND_BACK;
-        if (classify_position(board, x_moves ? SIDE_O : SIDE_X) != PHASE_CONTACT) return KIND_RACE;
+        if (classify_position(board, other) != PHASE_CONTACT) return KIND_RACE;
     }
-    const int other_bar = x_moves ? O_BAR : X_BAR;
+    const int other_bar = bar_slot(other);
     const std::size_t stride = move_list_stride(moves);
     for (int k = 0; k < count; ++k) {
         Board after = board;

@@ -21,9 +21,9 @@ enum DecisionKind {
 // One word for each kind, as the yardstick's file writes it.
 constexpr const char* KIND_WORDS[KIND_COUNT] = {"back", "hit", "race", "bearoff", "contact"};
 
-// The kind of the decision of side X (x_moves) or side O from `board` among
+// The kind of the decision of `side` from `board` among
 // the `count` Moves of `moves`.
-DecisionKind decision_kind(const Board& board, bool x_moves, int count,
+DecisionKind decision_kind(const Board& board, Side side, int count,
                            std::span<const MoveValue> moves);
 
 }  // namespace train

@@ -1,13 +1,15 @@
 #include "tools/train/net.hpp"
 
+#include <memory>
+
 #include "rules/dice.hpp"
 
 namespace train {
 
-float train_position(Net& net, const Board& board, bool x_moved, Outputs target, float alpha) {
+float train_position(Net& net, const Board& board, Side moved, Outputs target, float alpha) {
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
-    full_sums(net, board, x_moved, sums);
+    full_sums(net, board, moved, sums);
     const Outputs out = outputs_from_sums(net, sums, hidden);
     const float e1 = target.x - out.x, e2 = target.o - out.o;
     const float d1 = e1 * 0.5f * out.x * (1.0f - out.x);
@@ -26,7 +28,7 @@ float train_position(Net& net, const Board& board, bool x_moved, Outputs target,
         delta[r] = 0.0f;
     // The weights from the inputs move by the same delta times each unit.
     add_row(net.w1[0], delta, 1.0f);
-    add_row(net.w1[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED], delta, 1.0f);
+    add_row(net.w1[moved == SIDE_X ? UNIT_X_MOVED : UNIT_O_MOVED], delta, 1.0f);
     for (int slot = O_BAR; slot <= O_OFF; ++slot) {
         InputUnit units[MAX_SLOT_UNITS];
         const int count = encode_slot(board, slot, units);
@@ -49,9 +51,7 @@ void net_to_weights(const Net& net, WeightSet& weights) {
 
 void weights_to_net(const WeightSet& weights, Net& net) {
     std::memset(&net, 0, sizeof net);
-    for (int r = 0; r < GAME_HIDDEN; ++r)
-        for (int i = 0; i <= GAME_INPUTS; ++i)
-            net.w1[i][r] = weights.layer1[r * (GAME_INPUTS + 1) + i];
+    transpose_hidden_rows(weights.layer1, net.w1);
     for (int k = 0; k < 2; ++k) {
         net.b2[k] = weights.layer2[k * (GAME_HIDDEN + 1)];
         for (int r = 0; r < GAME_HIDDEN; ++r)
@@ -60,15 +60,12 @@ void weights_to_net(const WeightSet& weights, Net& net) {
 }
 
 void randomise(Net& net, float scale) {
-    std::memset(&net, 0, sizeof net);
-    for (int r = 0; r < GAME_HIDDEN; ++r)
-        for (int i = 0; i <= GAME_INPUTS; ++i)
-            net.w1[i][r] = scale * random_symmetric();
-    for (int k = 0; k < 2; ++k) {
-        net.b2[k] = scale * random_symmetric();
-        for (int r = 0; r < GAME_HIDDEN; ++r)
-            net.w2[k][r] = scale * random_symmetric();
-    }
+    const auto weights = std::make_unique<WeightSet>();
+    for (float& w : weights->layer1)
+        w = scale * random_symmetric();
+    for (float& w : weights->layer2)
+        w = scale * random_symmetric();
+    weights_to_net(*weights, net);
 }
 
 }  // namespace train

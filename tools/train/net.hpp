@@ -15,7 +15,7 @@
 
 namespace train {
 
-constexpr int HIDDEN_PADDED = 48;  // 45 hidden units rounded up to whole vectors
+constexpr int HIDDEN_PADDED = GAME_HIDDEN_LANES;  // 45 hidden units rounded up to whole vectors
 
 // The network in the trainer's layout: the first layer transposed so that an
 // input unit adds one contiguous row to the hidden sums. Padding stays 0.
@@ -54,10 +54,10 @@ inline void add_slot(const Net& net, float* sums, const Board& board, int slot, 
         add_row(sums, net.w1[units[u].index], sign * units[u].value);
 }
 
-// The hidden sums of `board` encoded with `x_moved`.
-inline void full_sums(const Net& net, const Board& board, bool x_moved, float* sums) {
+// The hidden sums of `board` reached by a Move of the side `moved`.
+inline void full_sums(const Net& net, const Board& board, Side moved, float* sums) {
     std::memcpy(sums, net.w1[0], sizeof(float) * HIDDEN_PADDED);
-    add_row(sums, net.w1[x_moved ? UNIT_X_MOVED : UNIT_O_MOVED], 1.0f);
+    add_row(sums, net.w1[moved == SIDE_X ? UNIT_X_MOVED : UNIT_O_MOVED], 1.0f);
     for (int slot = O_BAR; slot <= O_OFF; ++slot)
         add_slot(net, sums, board, slot, 1.0f);
 }
@@ -85,23 +85,24 @@ inline Outputs outputs_from_sums(const Net& net, const float* sums, float* hidde
     return {logistic_half(z1), logistic_half(z2)};
 }
 
-inline Outputs evaluate(const Net& net, const Board& board, bool x_moved) {
+inline Outputs evaluate(const Net& net, const Board& board, Side moved) {
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
-    full_sums(net, board, x_moved, sums);
+    full_sums(net, board, moved, sums);
     return outputs_from_sums(net, sums, hidden);
 }
 
 // Moves the outputs of `net` for `board` towards `target` by `alpha` times the
 // negative gradient of half the squared error. Returns the squared error
 // before the step.
-float train_position(Net& net, const Board& board, bool x_moved, Outputs target, float alpha);
+float train_position(Net& net, const Board& board, Side moved, Outputs target, float alpha);
 
 void net_to_weights(const Net& net, WeightSet& weights);
 
 void weights_to_net(const WeightSet& weights, Net& net);
 
-// Small random weights in [-scale, scale] drawn from the game's generator.
+// Small random weights in [-scale, scale] drawn from the game's generator, in
+// the order of the weight files.
 void randomise(Net& net, float scale);
 
 }  // namespace train

@@ -16,12 +16,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "ai/choose.hpp"
@@ -31,6 +29,7 @@
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "tools/match_play.hpp"
+#include "tools/tool_options.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
 #include "tools/train/kinds.hpp"
@@ -41,7 +40,7 @@ namespace {
 
 struct Decision {
     Board board;
-    bool x_moves;
+    Side mover;
     int die1;
     int die2;
     int kind;
@@ -60,34 +59,31 @@ int distinct_positions(const Board& board, const MoveList& moves) {
 // Writes `count` decisions with a real choice from self-play of the built-in
 // network (both sides choosing as the game does), one decision in six taken.
 int make_file(const std::string& path, long count, long seed) {
-    static WeightSet weights;
-    read_built_in_weights(weights);
-    Network* network = network_from_weights(weights);
+    const auto weights = std::make_unique<WeightSet>();
+    read_built_in_weights(*weights);
+    const NetworkOwner network = network_from_weights(*weights);
     auto list = std::make_unique<MoveList>();
     std::vector<Decision> decisions;
     seed_random_from(seed);
     while (static_cast<long>(decisions.size()) < count) {
         play_game(
             [&](const Board& board, const MoveList& moves, int die1, int die2) {
-                const bool x_moves = moves.mover == SIDE_X;
                 const int n = moves.count;
                 if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, moves) >= 2 &&
                     static_cast<long>(decisions.size()) < count) {
-                    decisions.push_back({board, x_moves, die1, die2,
-                                         decision_kind(board, x_moves, n, moves.values)});
+                    decisions.push_back({board, moves.mover, die1, die2,
+                                         decision_kind(board, moves.mover, n, moves.values)});
                 }
-                return choose_move(board, n, moves.values, network, 0);
+                return choose_move(board, n, moves.values, network.get(), 0);
             },
             *list);
     }
-    network_destroy(network);
     std::ofstream out(path);
     out << "# Decisions from self-play of the built-in network, one a line:\n"
            "# side (X or O) to move, the two dice, the kind, then the 28 slots of the board\n"
            "# (O's bar, points 1..24, X's bar, X's borne-off, O's borne-off).\n";
     for (const Decision& d : decisions) {
-        out << (d.x_moves ? 'X' : 'O') << ' ' << d.die1 << ' ' << d.die2 << ' '
-            << KIND_WORDS[d.kind];
+        out << side_letter(d.mover) << ' ' << d.die1 << ' ' << d.die2 << ' ' << KIND_WORDS[d.kind];
         for (int slot = 0; slot < 28; ++slot)
             out << ' ' << d.board[slot];
         out << '\n';
@@ -112,7 +108,7 @@ bool read_file(const std::string& path, std::vector<Decision>& decisions) {
         fields >> side >> d.die1 >> d.die2 >> kind;
         for (int slot = 0; slot < 28; ++slot)
             fields >> d.board[slot];
-        d.x_moves = side == 'X';
+        d.mover = side == 'X' ? SIDE_X : SIDE_O;
         d.kind =
             static_cast<int>(std::find(KIND_WORDS, KIND_WORDS + KIND_COUNT, kind) - KIND_WORDS);
         if (!fields || d.kind == KIND_COUNT) {
@@ -124,96 +120,19 @@ bool read_file(const std::string& path, std::vector<Decision>& decisions) {
     return true;
 }
 
-// A player: a network (or the reference evaluator for nullptr) and its name.
+// A player: a network (or the reference evaluator when empty) and its name.
 struct Player {
     std::string name;
-    Network* network;
+    NetworkOwner network;
     double loss[KIND_COUNT] = {};
     double loss_squared = 0.0;
     long decisions[KIND_COUNT] = {};
     long best_taken = 0;
 };
 
-}  // namespace
-}  // namespace train
-
-int main(int argc, char** argv) {
-    using namespace train;
-    std::string file = "tools/train/yardstick.txt";
-    std::string judge_name = "builtin";
-    std::string make;
-    long count = 2400, seed = 1;
-    int plies = 2;
-    std::vector<std::string> names;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        const bool has_value = i + 1 < argc;
-        if (arg == "--file" && has_value) {
-            file = argv[++i];
-        } else if (arg == "--judge" && has_value) {
-            judge_name = argv[++i];
-        } else if (arg == "--make" && has_value) {
-            make = argv[++i];
-        } else if ((arg == "--count" || arg == "--seed" || arg == "--plies") && has_value) {
-            const long value = std::strtol(argv[++i], nullptr, 10);
-            if (arg == "--count") count = value;
-            if (arg == "--seed") seed = value;
-            if (arg == "--plies") plies = static_cast<int>(std::clamp(value, 0L, 2L));
-        } else if (!arg.starts_with("--")) {
-            names.emplace_back(arg);
-        } else {
-            std::fprintf(stderr,
-                         "usage: yardstick [--file F] [--judge DIR|builtin] [--plies N] PLAYER...\n"
-                         "       yardstick --make F [--count N] [--seed N]\n");
-            return 2;
-        }
-    }
-    if (!make.empty()) return make_file(make, count, seed);
-
-    std::vector<Decision> decisions;
-    if (!read_file(file, decisions)) return 1;
-    static WeightSet weights;
-    if (!read_named_weights(judge_name, weights)) return 1;
-    static Net judge_net;
-    weights_to_net(weights, judge_net);
-    static BearOffTable table;
-    build_bear_off_table(table);
-    NetEvaluator judge{judge_net, &table};
-    std::vector<Player> players;
-    for (const std::string& name : names) {
-        Network* network = nullptr;
-        if (name != "reference") {
-            if (!read_named_weights(name, weights)) return 1;
-            network = network_from_weights(weights);
-        }
-        players.push_back({name, network});
-    }
-
-    auto scratch = std::make_unique<LookaheadScratch>();
-    Lookahead<NetEvaluator> lookahead{judge, *scratch, {}};
-    lookahead.settings.bear_off_penalty = false;
-    auto list = std::make_unique<MoveList>();
-    // The judge weighs its best few candidates at zero ply, within a margin.
-    constexpr LookaheadPruning SHORTLIST{6, 0.1f};
-    DecisionReview review;
-    for (const Decision& d : decisions) {
-        const MoveList& moves = *list;
-        generate_moves(d.board, d.die1, d.die2, d.x_moves ? SIDE_X : SIDE_O, *list);
-        rank_decision(lookahead, d.board, moves, plies, SHORTLIST, review);
-        for (Player& p : players) {
-            const MoveValue* chosen = choose_move(d.board, moves.count, moves.values, p.network, 0);
-            // In millipoints.
-            const double given = 1000.0 * review_played(lookahead, d.board, moves, review, plies,
-                                                        board_after(d.board, chosen, moves.mover))
-                                              .given_away;
-            p.loss[d.kind] += given;
-            p.loss_squared += given * given;
-            ++p.decisions[d.kind];
-            if (given <= 0.0) ++p.best_taken;
-        }
-    }
-    std::printf("yardstick: %zu decisions from %s, judged %d-ply by %s\n", decisions.size(),
-                file.c_str(), plies, judge_name.c_str());
+// Writes each player's losses: the mean per decision with its standard
+// error, how often it took the best, and the mean by kind.
+void print_losses(const std::vector<Player>& players) {
     for (const Player& p : players) {
         double total = 0.0;
         long all = 0;
@@ -230,7 +149,77 @@ int main(int argc, char** argv) {
             std::printf(" %s %.2f (%ld)", KIND_WORDS[k],
                         p.decisions[k] ? p.loss[k] / p.decisions[k] : 0.0, p.decisions[k]);
         std::printf("\n");
-        network_destroy(p.network);
     }
+}
+
+}  // namespace
+}  // namespace train
+
+int main(int argc, char** argv) {
+    using namespace train;
+    std::string file = "tools/train/yardstick.txt";
+    std::string judge_name = "builtin";
+    std::string make;
+    long count = 2400, seed = 1;
+    int plies = 2;
+    const ToolOption rows[] = {
+        {"--file", &file},   {"--judge", &judge_name}, {"--make", &make},
+        {"--count", &count}, {"--seed", &seed},        {"--plies", &plies, 0, MAX_LOOKAHEAD_PLIES},
+    };
+    std::vector<std::string> names;
+    if (!read_tool_options(argc, argv, rows, names)) {
+        std::fprintf(stderr,
+                     "usage: yardstick [--file F] [--judge DIR|builtin] [--plies N] PLAYER...\n"
+                     "       yardstick --make F [--count N] [--seed N]\n");
+        return 2;
+    }
+    if (!make.empty()) return make_file(make, count, seed);
+
+    std::vector<Decision> decisions;
+    if (!read_file(file, decisions)) return 1;
+    const auto weights = std::make_unique<WeightSet>();
+    if (!read_named_weights(judge_name, *weights)) return 1;
+    const auto judge_net = std::make_unique<Net>();
+    weights_to_net(*weights, *judge_net);
+    const auto table = std::make_unique<BearOffTable>();
+    build_bear_off_table(*table);
+    NetEvaluator judge{*judge_net, table.get()};
+    std::vector<Player> players;
+    for (const std::string& name : names) {
+        NetworkOwner network;
+        if (name != "reference") {
+            if (!read_named_weights(name, *weights)) return 1;
+            network = network_from_weights(*weights);
+        }
+        players.push_back({name, std::move(network)});
+    }
+
+    auto scratch = std::make_unique<LookaheadScratch>();
+    Lookahead<NetEvaluator> lookahead{judge, *scratch, {}};
+    lookahead.settings.bear_off_penalty = false;
+    auto list = std::make_unique<MoveList>();
+    // The judge weighs its best few candidates at zero ply, within a margin.
+    constexpr LookaheadPruning SHORTLIST{6, 0.1f};
+    DecisionReview review;
+    for (const Decision& d : decisions) {
+        const MoveList& moves = *list;
+        generate_moves(d.board, d.die1, d.die2, d.mover, *list);
+        rank_decision(lookahead, d.board, moves, plies, SHORTLIST, review);
+        for (Player& p : players) {
+            const MoveValue* chosen =
+                choose_move(d.board, moves.count, moves.values, p.network.get(), 0);
+            // In millipoints.
+            const double given = 1000.0 * review_played(lookahead, d.board, moves, review, plies,
+                                                        board_after(d.board, chosen, moves.mover))
+                                              .given_away;
+            p.loss[d.kind] += given;
+            p.loss_squared += given * given;
+            ++p.decisions[d.kind];
+            if (given <= 0.0) ++p.best_taken;
+        }
+    }
+    std::printf("yardstick: %zu decisions from %s, judged %d-ply by %s\n", decisions.size(),
+                file.c_str(), plies, judge_name.c_str());
+    print_losses(players);
     return 0;
 }

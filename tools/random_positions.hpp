@@ -12,7 +12,7 @@
 // Up to `count` positions, each taken before a turn (so both sides' turns and
 // bar, contact, race and bear-off positions all appear).
 inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
-    static MoveValue list[MOVE_LIST_CAPACITY];
+    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> die(1, 6);
     std::vector<Board> positions;
@@ -26,7 +26,7 @@ inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
             const int n = generate_moves(board, die1, die2, side, list);
             if (n > 0) {
                 const int stride = move_list_stride(list);
-                apply_move(board, list + (rng() % n) * stride, side);
+                apply_move(board, list.data() + (rng() % n) * stride, side);
             }
             side = opponent(side);
         }

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/board.hpp"
 #include "rules/movegen.hpp"
-#include "tests/board_builder.hpp"
 
 // What generate_moves makes of the committed positions.
 constexpr long MOVEGEN_POSITIONS_MOVES = 1223679;
