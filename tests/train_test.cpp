@@ -28,7 +28,8 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
     static train::Net net;
     train::weights_to_net(weights, net);
     const NetworkOwner network = network_from_weights(weights);
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    const auto moves = std::make_unique<MoveList>();
+    MoveList& list = *moves;
 
     int compared = 0, choices = 0;
     const std::vector<Board> positions = random_reachable_positions(3000, 5);
@@ -44,8 +45,8 @@ TEST(TrainerNetwork, ValuesAndChoosesAsTheGameDoesOnPositionsFromRandomGames) {
         const int die1 = static_cast<int>(i % 6) + 1, die2 = static_cast<int>(i / 6 % 6) + 1;
         const int count = generate_moves(board, die1, die2, side, list);
         if (count < 2) continue;
-        const MoveValue* game_choice = choose_move(board, count, list, network.get(), 0);
-        const train::Choice choice = train::choose_zero_ply(net, board, side, count, list, true);
+        const MoveValue* game_choice = choose_move(board, count, list.values, network.get(), 0);
+        const train::Choice choice = train::choose_zero_ply(net, board, list, true);
         const Board game_after = board_after(board, game_choice, side);
         // Two Moves can reach one position; a near tie may fall either way.
         if (choice.after != game_after) {

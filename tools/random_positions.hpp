@@ -3,6 +3,7 @@
 // seed; independent of the game's own random generator.
 #pragma once
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -12,7 +13,7 @@
 // Up to `count` positions, each taken before a turn (so both sides' turns and
 // bar, contact, race and bear-off positions all appear).
 inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    const auto list = std::make_unique<MoveList>();
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> die(1, 6);
     std::vector<Board> positions;
@@ -23,11 +24,8 @@ inline std::vector<Board> random_reachable_positions(int count, unsigned seed) {
         while (game_result(board) == 0 && static_cast<int>(positions.size()) < count) {
             positions.push_back(board);
             const int die1 = die(rng), die2 = die(rng);
-            const int n = generate_moves(board, die1, die2, side, list);
-            if (n > 0) {
-                const int stride = move_list_stride(list);
-                apply_move(board, list.data() + (rng() % n) * stride, side);
-            }
+            const int n = generate_moves(board, die1, die2, side, *list);
+            if (n > 0) apply_move(board, (*list)[static_cast<int>(rng() % n)], side);
             side = opponent(side);
         }
     }

@@ -1,6 +1,7 @@
 #include "tools/train/bearoff.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "ai/lookahead.hpp"
@@ -91,7 +92,7 @@ void build_bear_off_table(BearOffTable& table) {
     std::stable_sort(boards.begin(), boards.end(),
                      [&](const HomeBoard& a, const HomeBoard& b) { return pips(a) < pips(b); });
     std::vector<float> mean(BEAR_OFF_POSITIONS, 0.0f);
-    std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+    const auto list = std::make_unique<MoveList>();
     for (const HomeBoard& h : boards) {
         const int index = bear_off_index(h);
         const int checkers = std::accumulate(h.begin(), h.end(), 0);
@@ -111,16 +112,13 @@ void build_bear_off_table(BearOffTable& table) {
         auto& first = table.first_off[index];
         for (const WeightedRoll& roll : ROLLS) {
             const float weight = static_cast<float>(roll.throws) / THROWS;
-            const int count = generate_moves(board, roll.die1, roll.die2, SIDE_X, list);
             // Every home position can move (bearing off is always possible
-            // with some die), so count >= 1.
-            const std::size_t stride = move_list_stride(list);
+            // with some die), so there is a Move at least.
+            generate_moves(board, roll.die1, roll.die2, SIDE_X, *list);
             int best = -1;
             HomeBoard best_home{};
-            for (int k = 0; k < count; ++k) {
-                Board after = board;
-                apply_move(after, list.data() + static_cast<std::size_t>(k) * stride, SIDE_X);
-                const HomeBoard next = home_board(after, SIDE_X);
+            for (int k = 0; k < list->count; ++k) {
+                const HomeBoard next = home_board(board_after(board, (*list)[k], SIDE_X), SIDE_X);
                 const int next_index = bear_off_index(next);
                 if (best < 0 || mean[next_index] < mean[best]) {
                     best = next_index;

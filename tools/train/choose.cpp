@@ -6,18 +6,18 @@
 
 namespace train {
 
-Choice choose_zero_ply(const Net& net, const Board& board, Side mover, int count,
-                       std::span<const MoveValue> moves, bool game_penalty) {
+Choice choose_zero_ply(const Net& net, const Board& board, const MoveList& moves,
+                       bool game_penalty) {
+    const Side mover = moves.mover;
     const bool penalty = game_penalty && bear_off_penalty_armed(board, mover, 0);
     alignas(64) float base[HIDDEN_PADDED];
     alignas(64) float sums[HIDDEN_PADDED];
     alignas(64) float hidden[HIDDEN_PADDED];
     full_sums(net, board, mover, base);
-    const std::size_t stride = move_list_stride(moves);
     Choice best{-1, board, {0.0f, 0.0f}};
     BestForMover best_for_mover{mover};
-    for (int k = 0; k < count; ++k) {
-        const MoveValue* move = moves.data() + static_cast<std::size_t>(k) * stride;
+    for (int k = 0; k < moves.count; ++k) {
+        const MoveValue* move = moves[k];
         const Board after = board_after(board, move, mover);
         const int result = game_result(after);
         Outputs outputs;

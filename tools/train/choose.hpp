@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "rules/movegen.hpp"
 #include "rules/types.hpp"
 #include "tools/train/bearoff.hpp"
 #include "tools/train/net.hpp"
@@ -18,13 +19,13 @@ struct Choice {
     Outputs outputs;
 };
 
-// The candidate that `mover` plays from `board` among the
+// The candidate that moves.mover plays from `board` among the
 // `count` Moves of `moves` by the network's score (output 1 - output 2), the
 // first of the best as the game's chooser keeps it. A Move that ends the game
 // outranks every other. With `game_penalty`, side X's scores bear the game's
 // bearing-off penalty (to play as the game plays; never in training).
-Choice choose_zero_ply(const Net& net, const Board& board, Side mover, int count,
-                       std::span<const MoveValue> moves, bool game_penalty);
+Choice choose_zero_ply(const Net& net, const Board& board, const MoveList& moves,
+                       bool game_penalty);
 
 // An evaluator for ai/lookahead: the trainer's network, or the bear-off table
 // where both sides are home and `table` is given.

@@ -7,8 +7,8 @@
 
 namespace train {
 
-DecisionKind decision_kind(const Board& board, Side side, int count,
-                           std::span<const MoveValue> moves) {
+DecisionKind decision_kind(const Board& board, const MoveList& moves) {
+    const Side side = moves.mover;
     if (both_sides_home(board)) return KIND_BEAR_OFF;
     const Side other = opponent(side);
     const int phase = classify_position(board, side);
@@ -22,11 +22,8 @@ DecisionKind decision_kind(const Board& board, Side side, int count,
         if (classify_position(board, other) != PHASE_CONTACT) return KIND_RACE;
     }
     const int other_bar = bar_slot(other);
-    const std::size_t stride = move_list_stride(moves);
-    for (int k = 0; k < count; ++k) {
-        Board after = board;
-        apply_move(after, moves.data() + static_cast<std::size_t>(k) * stride, side);
-        if (after[other_bar] != board[other_bar]) return KIND_HIT;
+    for (int k = 0; k < moves.count; ++k) {
+        if (board_after(board, moves[k], side)[other_bar] != board[other_bar]) return KIND_HIT;
     }
     return KIND_CONTACT;
 }

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "rules/movegen.hpp"
 #include "rules/types.hpp"
 
 namespace train {
@@ -21,9 +22,7 @@ enum DecisionKind {
 // One word for each kind, as the yardstick's file writes it.
 constexpr const char* KIND_WORDS[KIND_COUNT] = {"back", "hit", "race", "bearoff", "contact"};
 
-// The kind of the decision of `side` from `board` among
-// the `count` Moves of `moves`.
-DecisionKind decision_kind(const Board& board, Side side, int count,
-                           std::span<const MoveValue> moves);
+// The kind of the decision of moves.mover from `board` among the Moves of `moves`.
+DecisionKind decision_kind(const Board& board, const MoveList& moves);
 
 }  // namespace train

@@ -112,8 +112,7 @@ int self_play_game(Trainer& trainer) {
     steps.clear();
     return play_game(
         [&](const Board& board, const MoveList& moves) {
-            const Choice choice =
-                choose_zero_ply(trainer.net, board, moves.mover, moves.count, moves.values, false);
+            const Choice choice = choose_zero_ply(trainer.net, board, moves, false);
             steps.push_back({choice.after, moves.mover, choice.outputs});
             return moves[choice.index];
         },

@@ -71,8 +71,8 @@ int make_file(const std::string& path, long count, long seed) {
                 const int n = moves.count;
                 if (n >= 2 && random_next() % 6 == 0 && distinct_positions(board, moves) >= 2 &&
                     static_cast<long>(decisions.size()) < count) {
-                    decisions.push_back({board, moves.mover, die1, die2,
-                                         decision_kind(board, moves.mover, n, moves.values)});
+                    decisions.push_back(
+                        {board, moves.mover, die1, die2, decision_kind(board, moves)});
                 }
                 return choose_move(board, n, moves.values, network.get(), 0);
             },
