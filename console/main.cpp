@@ -30,6 +30,9 @@ int main(int argc, char** argv) {
         .clear_screen = [](void*) { clear_screen(); },
         .before_word = nullptr,
         .context = nullptr,
+        .lines = input_is_terminal(),
+        .wait_for_line = [](void*) { wait_for_typed_line(); },
+        .was_continued = [](void*) { return program_was_continued(); },
     };
     return play_game(console, command.options);
 }
