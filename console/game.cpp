@@ -148,7 +148,9 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
                             game.die2, obliged, out);
             continue;
         }
-        if (status == WordStatus::READ &&
+        // On a terminal a from/to move ("1/7") is refused, never read as its first number.
+        const bool from_to = console.lines && std::strchr(game.word, '/') != nullptr;
+        if (status == WordStatus::READ && !from_to &&
             build_typed_move(game.word, obliged, game.die1, game.moves) &&
             check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves) == 1) {
             break;
@@ -156,7 +158,7 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         out << "enter comma separated checker (O) positions in [1," << LAST_POINT
             << "] to move with dice\n";
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
-        if (console.lines && std::strchr(game.word, '/') != nullptr) out << NOTATION_HINT;
+        if (from_to) out << NOTATION_HINT;
     }
     const Board before = game.board;
     apply_and_draw(game, game.moves, console);
