@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# What a user gets: builds the Debian package with CPack, installs it with
-# dpkg, runs the installed game (--version, --help, a refused argument and a
-# scripted whole game with --seed), checks the installed manual page for
-# warnings, and removes the package again. Runs as root on a fresh machine (CI).
+# What a user gets: builds the Debian package with CPack, checks it with
+# lintian (any error fails), installs it with dpkg, runs the installed game
+# (--version, --help, a refused argument and a scripted whole game with
+# --seed), checks the installed manual page for warnings, and removes the
+# package again. Runs as root on a fresh machine (CI).
 set -euo pipefail
 trap 'echo "FAIL: .ci/package.sh line $LINENO: $BASH_COMMAND"' ERR
 cd "$(dirname "$0")/.."
 echo "== the Debian package, installed, played and removed"
 
 # dpkg-dev: dpkg-shlibdeps finds the package's dependencies; file: CPack looks
-# for the programs to give it; man-db and groff-base render the manual page.
-bash scripts/install-deps.sh dpkg-dev file man-db groff-base
+# for the programs to give it; lintian checks the package against Debian's
+# policy; man-db and groff-base render the manual page.
+bash scripts/install-deps.sh dpkg-dev file lintian man-db groff-base
 
 if dpkg-query -W -f='${Status}' backgammon 2>/dev/null | grep -q 'ok installed'; then
     echo "A backgammon package is installed already; this check would replace it. Stopping."
@@ -26,6 +28,11 @@ deb=$(echo build/backgammon_*.deb)
 version=$(dpkg-deb -f "$deb" Version)
 dpkg-deb -f "$deb" Package Version Section Depends
 
+echo "-- lintian"
+# Errors fail the check (lintian's exit status 2); warnings and notes are shown.
+# It warns that it runs as root, which CI does.
+lintian --fail-on error --display-info "$deb"
+
 work=$(mktemp -d)
 cleanup() {
     dpkg -r backgammon >/dev/null 2>&1 || true
@@ -36,8 +43,10 @@ trap cleanup EXIT
 echo "-- cmake --install into a temporary prefix"
 cmake --install build --prefix "$work/prefix" >/dev/null
 test -x "$work/prefix/games/backgammon"
-test -f "$work/prefix/share/man/man6/backgammon.6"
+test -f "$work/prefix/share/man/man6/backgammon.6.gz"
 test -f "$work/prefix/share/doc/backgammon/README.md"
+test -f "$work/prefix/share/doc/backgammon/copyright"
+test -f "$work/prefix/share/doc/backgammon/changelog.gz"
 
 echo "-- installed with dpkg -i"
 dpkg -i "$deb" >/dev/null
@@ -69,7 +78,7 @@ echo "a whole game with --seed $seed: $(wc -l <"$work/words") words, status 0," 
     "$(tail -n 3 "$work/game.out" | head -n 1)"
 
 echo "-- the manual page"
-page=/usr/share/man/man6/backgammon.6
+page=/usr/share/man/man6/backgammon.6.gz
 if [ ! -f "$page" ]; then
     echo "dpkg did not install $page (a path-exclude in /etc/dpkg/dpkg.cfg.d/?)"
     exit 1

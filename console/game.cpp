@@ -16,15 +16,75 @@ namespace {
 
 constexpr int NO_EXPLORATION = 0;  // the computer always plays its best move
 
-// Shows everything written so far, then waits for the player's key.
-void wait_for_key(const GameConsole& console) {
+// The line added on a terminal when a refused word holds a '/', as the
+// from/to notation of moves does ("8/5 6/5").
+constexpr const char* NOTATION_HINT =
+    "moves are typed as starting points here, like 13,17; for moves like 8/5 6/5 start the game "
+    "with --notation standard\n";
+
+// Whether the program was stopped and continued during the last wait.
+bool was_continued(const GameConsole& console) {
+    return console.was_continued != nullptr && console.was_continued(console.context);
+}
+
+// Draws the screen again after the program was stopped and continued: the
+// console emptied, `board`, and `request(out)`, the text that awaits an answer.
+template <typename Request>
+void draw_again(const GameConsole& console, const Board& board, const Request& request) {
     console.out.flush();
-    console.wait_for_key(console.context);
+    if (console.clear_screen != nullptr) console.clear_screen(console.context);
+    draw_board(board, console.out);
+    request(console.out);
+}
+
+// Shows everything written so far, then waits for the player's key; after a
+// stop and continue it draws `board` and `request` again and waits anew.
+template <typename Request>
+void wait_for_key(const GameConsole& console, const Board& board, const Request& request) {
+    for (;;) {
+        console.out.flush();
+        console.wait_for_key(console.context);
+        if (!was_continued(console)) return;
+        draw_again(console, board, request);
+    }
+}
+
+// Shows everything written so far, then waits for the player's line where
+// the console waits for lines; after a stop and continue it draws `board`
+// and `request` again and waits anew.
+template <typename Request>
+void wait_for_line(const GameConsole& console, const Board& board, const Request& request) {
+    for (;;) {
+        console.out.flush();
+        if (console.wait_for_line == nullptr) return;
+        console.wait_for_line(console.context);
+        if (!was_continued(console)) return;
+        draw_again(console, board, request);
+    }
 }
 
 // "roll dice 6:4": the start of every turn's line.
 void print_roll(std::ostream& out, const Game& game) {
     out << "roll dice " << game.die1 << ':' << game.die2;
+}
+
+// The line that shows the computer's Move `chosen` among `options` Moves and
+// asks for a key: the roll and the starts of its steps.
+void print_computer_move(std::ostream& out, const Game& game, int options,
+                         const MoveValue* chosen) {
+    print_roll(out, game);
+    out << " gives " << options << " options for AI(X): ";
+    for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
+        out << step[0] << ',';
+    out << " (press a key)\n";
+}
+
+// The lines below the first picture, before the first key.
+void print_instructions(std::ostream& out) {
+    out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
+           "using their position numbers\n"
+        << "If you want to move just one checker for both dice, use one number only\n"
+        << "Press any key to play some backgammon mortal!\n";
 }
 
 // Plays `move` on the game's board and shows the new position below the old.
@@ -54,10 +114,9 @@ void note_turn(Game& game, const GameConsole& console, const MoveValue* move) {
 TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     std::ostream& out = console.out;
     const int options = generate_moves(game.board, game.die1, game.die2, SIDE_X, game.moves);
-    print_roll(out, game);
-    out << " gives " << options << " options for AI(X): ";
     if (options == 0) {
-        out << "NO valid moves, lose turn!\n";
+        print_roll(out, game);
+        out << " gives 0 options for AI(X): NO valid moves, lose turn!\n";
         note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
@@ -70,11 +129,10 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
         coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, game.moves,
                              chosen);
     }
-    for (const MoveValue* step = chosen; *step != MOVE_END; step += 2)
-        out << step[0] << ',';
-    out << " (press a key)\n";
+    const auto request = [&](std::ostream& to) { print_computer_move(to, game, options, chosen); };
+    request(out);
     note_turn(game, console, chosen);
-    wait_for_key(console);
+    wait_for_key(console, game.board, request);
     apply_and_draw(game, chosen, console);
     return TurnOutcome::MOVED;
 }
@@ -89,14 +147,18 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
+    const auto request = [&](std::ostream& to) {
+        print_roll(to, game);
+        to << " specify " << obliged << " moves: ";
+    };
     for (;;) {
-        print_roll(out, game);
-        out << " specify " << obliged << " moves: ";
+        request(out);
         if (console.before_word != nullptr) {
             console.before_word(console.context, game.board, game.die1, game.die2, obliged);
         }
-        out.flush();
-        const WordStatus status = read_word(console.in, game.word);
+        wait_for_line(console, game.board, request);
+        const WordStatus status = console.lines ? read_answer_line(console.in, game.word)
+                                                : read_word(console.in, game.word);
         if (status == WordStatus::INPUT_ENDED) return TurnOutcome::INPUT_ENDED;
         if (game.coach != nullptr && status == WordStatus::READ &&
             std::strcmp(game.word, COACH_WORD) == 0) {
@@ -104,7 +166,9 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
                             game.die2, obliged, out);
             continue;
         }
-        if (status == WordStatus::READ &&
+        // On a terminal a from/to move ("1/7") is refused, never read as its first number.
+        const bool from_to = console.lines && std::strchr(game.word, '/') != nullptr;
+        if (status == WordStatus::READ && !from_to &&
             build_typed_move(game.word, obliged, game.die1, game.moves.values) &&
             check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves.values) == 1) {
             break;
@@ -112,6 +176,7 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         out << "enter comma separated checker (O) positions in [1," << LAST_POINT
             << "] to move with dice\n";
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
+        if (from_to) out << NOTATION_HINT;
     }
     note_turn(game, console, game.moves.values);
     const Board before = game.board;
@@ -174,11 +239,8 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     out.flush();
     if (console.clear_screen != nullptr) console.clear_screen(console.context);
     draw_board(game.board, out);
-    out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
-           "using their position numbers\n"
-        << "If you want to move just one checker for both dice, use one number only\n"
-        << "Press any key to play some backgammon mortal!\n";
-    wait_for_key(console);
+    print_instructions(out);
+    wait_for_key(console, game.board, print_instructions);
 
     game.side = roll_opening(game.die1, game.die2);
     out << side_letter(game.side) << " plays first\n";
@@ -209,8 +271,11 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         !record_win(record, game.side, result < 0 ? -result : result)) {
         report_record_failure(console);
     }
-    if (game.coach != nullptr) print_coach_summary(*game.coach, out);
-    print_closing_lines(out, game.side, result);
-    wait_for_key(console);
+    const auto closing = [&](std::ostream& to) {
+        if (game.coach != nullptr) print_coach_summary(*game.coach, to);
+        print_closing_lines(to, game.side, result);
+    };
+    closing(out);
+    wait_for_key(console, game.board, closing);
     return EXIT_GAME_OVER;
 }

@@ -62,6 +62,17 @@ struct GameConsole {
     // `in`. Not set on the real console.
     void (*before_word)(void* context, const Board& board, int die1, int die2, int obliged);
     void* context;
+    // Whether the player's words come from a terminal, where a person types:
+    // one line is then one answer (read_answer_line) in place of one word of
+    // a script (read_word), and a move typed as from/to pairs gets a hint.
+    bool lines = false;
+    // When set, waits before each answer is read until the player has typed
+    // it, or until the program has been stopped and continued (Ctrl-Z, fg).
+    void (*wait_for_line)(void* context) = nullptr;
+    // When set, whether the last key or line wait ended because the program
+    // had been stopped and continued: the game then draws the board and its
+    // request again, and waits anew.
+    bool (*was_continued)(void* context) = nullptr;
 };
 
 // The driver's state for the length of one game.

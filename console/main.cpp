@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         .clear_screen = [](void*) { clear_screen(); },
         .before_word = nullptr,
         .context = nullptr,
+        .lines = input_is_terminal(),
+        .wait_for_line = [](void*) { wait_for_typed_line(); },
+        .was_continued = [](void*) { return program_was_continued(); },
     };
     // The record's file is opened before the game, so that a file that cannot
     // be written refuses the command line.

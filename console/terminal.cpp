@@ -10,8 +10,8 @@
 #include <cstdlib>
 #else
 #include <errno.h>
-#include <poll.h>
 #include <signal.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -62,6 +62,67 @@ WordStatus read_word(std::istream& in, char (&word)[WORD_CAPACITY]) {
     }
     word[length] = '\0';
     return WordStatus::READ;
+}
+
+WordStatus read_line(std::istream& in, char (&line)[LINE_CAPACITY]) {
+    line[0] = '\0';
+    char c;
+    do {
+        if (!in.get(c)) return WordStatus::INPUT_ENDED;
+    } while (is_white_space(static_cast<unsigned char>(c)));
+
+    int length = 0;  // characters stored, from the first that is not white space
+    int kept = 0;    // of them, up to the last that is not white space
+    bool too_long = false;
+    for (;;) {
+        const bool blank = is_white_space(static_cast<unsigned char>(c));
+        if (length < LINE_CAPACITY - 1) {
+            line[length++] = c;
+            if (!blank) kept = length;
+        } else if (!blank) {
+            too_long = true;  // keep consuming: the line is rejected as a whole
+        }
+        if (!in.get(c) || c == '\n') break;
+    }
+    if (too_long) {
+        line[0] = '\0';
+        return WordStatus::TOO_LONG;
+    }
+    line[kept] = '\0';
+    return WordStatus::READ;
+}
+
+WordStatus read_answer_line(std::istream& in, char (&word)[WORD_CAPACITY]) {
+    static_assert(LINE_CAPACITY <= WORD_CAPACITY, "a line without its blanks fits a word");
+    char line[LINE_CAPACITY];
+    const WordStatus status = read_line(in, line);
+    word[0] = '\0';
+    if (status != WordStatus::READ) return status;
+
+    // The line has no white space at its ends, so a blank always follows a
+    // kept character.
+    int length = 0;
+    bool after_blank = false;
+    bool run_together = false;
+    for (const char* c = line; *c != '\0'; ++c) {
+        if (is_white_space(static_cast<unsigned char>(*c))) {
+            after_blank = true;
+            continue;
+        }
+        if (after_blank && word[length - 1] != ',' && *c != ',') run_together = true;
+        after_blank = false;
+        word[length++] = *c;
+    }
+    word[length] = '\0';
+    return run_together ? WordStatus::RUN_TOGETHER : WordStatus::READ;
+}
+
+bool input_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdin)) != 0;
+#else
+    return isatty(STDIN_FILENO) != 0;
+#endif
 }
 
 namespace {
@@ -115,6 +176,13 @@ void wait_for_key_press() {
     if (key == 0 || key == 0xE0) (void)_getch();  // a function or arrow key sends two codes
 }
 
+// The Windows console has no Ctrl-Z that stops a program: nothing to wait for.
+void wait_for_typed_line() {}
+
+bool program_was_continued() {
+    return false;
+}
+
 #else
 
 namespace {
@@ -146,7 +214,8 @@ struct sigaction suspend_guard;
 
 // Ctrl-Z at the key wait: the terminal gets the player's settings back while
 // the program is stopped, and the wait takes its own again when the program
-// continues. Uses async-signal-safe calls only.
+// continues (the wait then ends, see note_continued, unless its key has
+// begun). Uses async-signal-safe calls only.
 void suspend_with_terminal_restored(int) {
     const int saved_errno = errno;
     if (settings_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
@@ -164,43 +233,91 @@ void suspend_with_terminal_restored(int) {
     errno = saved_errno;
 }
 
+// Set when the program is continued (SIGCONT) during a key or line wait,
+// which then ends so that the game can draw its screen again.
+volatile sig_atomic_t continued = 0;
+
+void note_continued(int) {
+    continued = 1;
+}
+
+// Installs note_continued for SIGCONT, keeping the previous action in
+// `previous`; false when it cannot be installed.
+bool watch_for_continue(struct sigaction& previous) {
+    struct sigaction watch {};
+    watch.sa_handler = note_continued;
+    sigemptyset(&watch.sa_mask);
+    return sigaction(SIGCONT, &watch, &previous) == 0;
+}
+
+enum class InputWait { READY, TIMED_OUT, CONTINUED };
+
+// Waits at most `timeout_ms` (forever when negative) until standard input
+// has something to read, or until the program is continued after a stop.
+// The stop and continue signals are held back except inside the wait
+// itself, so that none slips in between the look at `continued` and the wait.
+InputWait wait_for_input(int timeout_ms) {
+    sigset_t held, previous_mask;
+    sigemptyset(&held);
+    sigaddset(&held, SIGCONT);
+    sigaddset(&held, SIGTSTP);
+    sigprocmask(SIG_BLOCK, &held, &previous_mask);
+    InputWait result = InputWait::READY;
+    for (;;) {
+        if (continued) {
+            result = InputWait::CONTINUED;
+            break;
+        }
+        fd_set readable;
+        FD_ZERO(&readable);
+        FD_SET(STDIN_FILENO, &readable);
+        timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1'000'000L};
+        const int ready = pselect(STDIN_FILENO + 1, &readable, nullptr, nullptr,
+                                  timeout_ms < 0 ? nullptr : &timeout, &previous_mask);
+        if (ready == 0) result = InputWait::TIMED_OUT;
+        if (ready >= 0 || errno != EINTR) break;  // a failure is left for the read to report
+    }
+    sigprocmask(SIG_SETMASK, &previous_mask, nullptr);
+    return result;
+}
+
 // How long the later bytes of one key may lag behind its first: a terminal
 // sends them together, but a slow or remote line may part them a little.
 constexpr int KEY_BYTE_TIMEOUT_MS = 100;
 
 // Reads the next byte of the key being pressed into `byte`, waiting at most
-// KEY_BYTE_TIMEOUT_MS for it; false when none comes or the input fails.
+// KEY_BYTE_TIMEOUT_MS for it; false when none comes, the program is stopped
+// and continued meanwhile, or the input fails.
 bool read_next_key_byte(unsigned char& byte) {
-    for (;;) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = poll(&input, 1, KEY_BYTE_TIMEOUT_MS);
-        if (ready < 0 && errno == EINTR) continue;  // Ctrl-Z and fg: wait again
-        if (ready <= 0 || (input.revents & POLLIN) == 0) return false;
-        ssize_t got;
-        do {
-            got = read(STDIN_FILENO, &byte, 1);
-        } while (got < 0 && errno == EINTR);
-        return got == 1;
-    }
+    if (wait_for_input(KEY_BYTE_TIMEOUT_MS) != InputWait::READY) return false;
+    ssize_t got;
+    do {
+        got = read(STDIN_FILENO, &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    return got == 1;
 }
 
 // Reads one key press: its first byte, however long that takes, then the
-// bytes that belong to the same key, and nothing after them.
-void read_one_key() {
+// bytes that belong to the same key, and nothing after them. Returns false,
+// having read nothing, when the program is continued after a stop first.
+bool read_one_key() {
+    if (wait_for_input(-1) == InputWait::CONTINUED) return false;
     unsigned char key[KEY_CAPACITY];
     ssize_t got;
     do {
         got = read(STDIN_FILENO, key, 1);
     } while (got < 0 && errno == EINTR);
-    if (got != 1) return;
+    if (got != 1) return true;  // the input failed: no key will come
     int length = 1;
     while (key_wants_more_bytes(key, length) && read_next_key_byte(key[length]))
         ++length;
+    return true;
 }
 
 }  // namespace
 
 void wait_for_key_press() {
+    continued = 0;
     if (!isatty(STDIN_FILENO)) return;
     termios settings;
     if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
@@ -227,6 +344,8 @@ void wait_for_key_press() {
         previous_suspend.sa_handler != SIG_IGN) {
         suspend_guarded = sigaction(SIGTSTP, &suspend_guard, nullptr) == 0;
     }
+    struct sigaction previous_continue;
+    const bool continue_watched = watch_for_continue(previous_continue);
 
     // One byte at a time, without echo; Ctrl-C still raises SIGINT.
     settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -234,7 +353,9 @@ void wait_for_key_press() {
     settings.c_cc[VTIME] = 0;
     waiting_settings = settings;
     settings_changed = 1;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0) read_one_key();
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &settings) == 0 && read_one_key()) {
+        continued = 0;  // the key came: a stop after it asks for no new picture
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
     settings_changed = 0;
 
@@ -242,6 +363,27 @@ void wait_for_key_press() {
         if (guarded[i]) sigaction(GUARDED_SIGNALS[i], &previous[i], nullptr);
     }
     if (suspend_guarded) sigaction(SIGTSTP, &previous_suspend, nullptr);
+    if (continue_watched) sigaction(SIGCONT, &previous_continue, nullptr);
+}
+
+void wait_for_typed_line() {
+    continued = 0;
+    if (!isatty(STDIN_FILENO)) return;
+    // Without line editing a read may leave part of what was typed in the
+    // stream's buffer, where waiting on the terminal would not see it.
+    termios settings;
+    if (tcgetattr(STDIN_FILENO, &settings) != 0 || (settings.c_lflag & ICANON) == 0) return;
+    struct sigaction previous_continue;
+    if (!watch_for_continue(previous_continue)) return;
+    // Ctrl-Z stops the program as usual: the terminal keeps the player's settings.
+    (void)wait_for_input(-1);
+    sigaction(SIGCONT, &previous_continue, nullptr);
+}
+
+bool program_was_continued() {
+    const bool was = continued != 0;
+    continued = 0;
+    return was;
 }
 
 #endif

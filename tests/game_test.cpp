@@ -36,6 +36,9 @@ const std::string HELP_LINE =
     "enter comma separated checker (O) positions in [1,24] to move with dice\n";
 const std::string BAR_HINT = "hit checkers must be moved first from position 0\n";
 const std::string LOST = "NO valid moves, lose turn!\n";
+const std::string NOTATION_HINT =
+    "moves are typed as starting points here, like 13,17; for moves like 8/5 6/5 start the game "
+    "with --notation standard\n";
 const std::string ABANDONED = "backgammon: the input ended, so the game was abandoned\n";
 
 std::string picture(const Board& board) {
@@ -266,6 +269,106 @@ TEST(PlayGame, PlaysScriptedGamesFromStartToFinish) {
     EXPECT_GT(seen.bar_hints, 0);
     EXPECT_GT(seen.boards_with_bear_off, 0);
     EXPECT_GT(seen.double_wins, 0);
+}
+
+// ---- Stopped and continued (Ctrl-Z, fg) ----
+
+constexpr const char* CLEAR = "[clear]";
+constexpr const char* LINE_WAIT = "[line]";
+
+// A scripted player whose program is stopped and continued once at every
+// wait, for a key or for a line, before the wait goes on as usual.
+struct StoppingPlayer : ScriptedPlayer {
+    bool stop = true;      // whether the program is stopped during the next wait
+    bool stopped = false;  // whether it was during the last one
+};
+
+StoppingPlayer& stopping_player(void* context) {
+    return static_cast<StoppingPlayer&>(*static_cast<ScriptedPlayer*>(context));
+}
+
+// The console of `player`, which marks each clearing and line wait in the
+// transcript; with `stops`, every wait ends once as if continued after a stop.
+GameConsole stopping_console(StoppingPlayer& player, bool stops) {
+    GameConsole console{player.in,
+                        player.out,
+                        player.err,
+                        note_key,
+                        nullptr,
+                        answer,
+                        static_cast<ScriptedPlayer*>(&player)};
+    console.clear_screen = [](void* context) { stopping_player(context).out << CLEAR; };
+    console.wait_for_line = [](void* context) { stopping_player(context).out << LINE_WAIT; };
+    if (stops) {
+        console.was_continued = [](void* context) {
+            StoppingPlayer& stopping = stopping_player(context);
+            stopping.stopped = stopping.stop;
+            stopping.stop = !stopping.stop;
+            return stopping.stopped;
+        };
+    }
+    return console;
+}
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST(PlayGame, DrawsTheBoardAndTheRequestAgainAfterAStopAtEveryWait) {
+    for (const bool coach : {false, true}) {
+        const std::int64_t seed = coach ? 8 : 2;
+        SCOPED_TRACE("seed " + std::to_string(seed) + (coach ? " with the coach" : ""));
+        // Given the same game played without stops and stopped once at every wait
+        StoppingPlayer plain, stopped;
+        const GameOptions options{.seed = seed, .coach = coach};
+        ASSERT_EQ(play_game(stopping_console(plain, false), options), EXIT_GAME_OVER);
+        ASSERT_EQ(play_game(stopping_console(stopped, true), options), EXIT_GAME_OVER);
+        const std::string expected = plain.out.str();
+        std::string text = stopped.out.str();
+        ASSERT_EQ(text.rfind(CLEAR, 0), 0u) << "the console is cleared before the first picture";
+
+        // When each drawing after the first clearing is looked at and taken out
+        int redraws = 0;
+        for (std::size_t at = text.find(CLEAR, 1); at != std::string::npos;
+             at = text.find(CLEAR, at)) {
+            ++redraws;
+            // Then it follows a wait...
+            std::string wait;
+            for (const std::string marker : {KEY, LINE_WAIT}) {
+                if (at >= marker.size() &&
+                    text.compare(at - marker.size(), marker.size(), marker) == 0)
+                    wait = marker;
+            }
+            ASSERT_NE(wait, "") << "a drawing that follows no wait, at offset " << at;
+            const std::size_t wait_at = at - wait.size();
+            // ...and shows the board last drawn before the wait
+            std::size_t shown = text.rfind(game_script::PICTURE_START, wait_at);
+            Board before, again;
+            ASSERT_TRUE(read_picture(text, shown, before));
+            std::size_t drawn = at + std::string(CLEAR).size();
+            ASSERT_TRUE(read_picture(text, drawn, again)) << "at offset " << at;
+            EXPECT_EQ(again, before);
+            // ...then the request that the wait answers, word for word, and the same wait again
+            const std::size_t wait_again = text.find(wait, drawn);
+            ASSERT_NE(wait_again, std::string::npos);
+            const std::string request = text.substr(drawn, wait_again - drawn);
+            EXPECT_TRUE(request.ends_with("moves: ") || request.ends_with("(press a key)\n") ||
+                        request.ends_with("mortal!\n") || request.ends_with("*****\n\n"))
+                << request;
+            ASSERT_GE(wait_at, request.size());
+            EXPECT_EQ(text.substr(wait_at - request.size(), request.size()), request);
+            text.erase(at, wait_again + wait.size() - at);
+        }
+
+        // Then what is left is the game played without stops, every wait stopped once
+        EXPECT_EQ(text, expected);
+        EXPECT_EQ(redraws,
+                  static_cast<int>(count_of(expected, KEY) + count_of(expected, LINE_WAIT)));
+        EXPECT_GT(count_of(expected, LINE_WAIT), 0u);
+    }
 }
 
 // ---- The coach ----
@@ -557,12 +660,13 @@ class PlayTurn : public testing::Test {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);
-        const GameConsole console{player.in, player.out, player.err, note_key,
-                                  nullptr,   nullptr,    &player};
+        GameConsole console{player.in, player.out, player.err, note_key, nullptr, nullptr, &player};
+        console.lines = lines;
         return play_turn(*game, console);
     }
 
     ScriptedPlayer player;
+    bool lines = false;  // whether the player types on a terminal, one line an answer
     std::unique_ptr<Game> game;
 };
 
@@ -666,6 +770,95 @@ TEST_F(PlayTurn, PlayerTurnReportsTheEndOfTheInput) {
     EXPECT_EQ(play(SIDE_O, opening_position(), 3, 5), TurnOutcome::INPUT_ENDED);
     EXPECT_EQ(player.out.str(), "roll dice 3:5 specify 2 moves: ");
     EXPECT_EQ(game->board, opening_position());
+}
+
+// The board after side O's Move that `word` names, with the roll die1, die2.
+Board played(const Board& board, int die1, int die2, const std::string& word) {
+    MoveValue move[MAX_MOVE_VALUES];
+    Board after = board;
+    EXPECT_TRUE(build_typed_move(word.c_str(), 2, die1, move)) << word;
+    EXPECT_EQ(check_player_move(board, die1, die2, SIDE_O, move), 1) << word;
+    apply_move(after, move, SIDE_O);
+    return after;
+}
+
+struct TypedLineCase {
+    const char* name;
+    std::string typed;    // one line typed on the terminal, Enter pressed after it
+    bool on_bar;          // an O checker waits on the bar
+    const char* means;    // the word that the line stands for; nullptr: it is refused
+    std::string refusal;  // what follows the request when the line is refused
+};
+
+class TypedLine : public PlayTurn, public testing::WithParamInterface<TypedLineCase> {};
+
+TEST_P(TypedLine, IsOneAnswerWithItsBlanksDroppedOrIsRefusedWhole) {
+    // Given a player at a terminal with the roll 3:6, who types the line and then a legal one
+    const TypedLineCase& c = GetParam();
+    Board board = opening_position();
+    const std::string legal = c.on_bar ? "0,12" : "12,17";
+    if (c.on_bar) {
+        board[1] = -1;
+        board[O_BAR] = -1;
+    }
+    lines = true;
+    player.in << c.typed << "\n" << legal << "\n";
+
+    // When O plays its turn
+    EXPECT_EQ(play(SIDE_O, board, 3, 6), TurnOutcome::MOVED);
+
+    // Then the line is the move it stands for, and the next line is left for the next request
+    const std::string prompt = "roll dice 3:6 specify 2 moves: ";
+    std::string rest;
+    std::getline(player.in, rest);
+    if (c.means != nullptr) {
+        EXPECT_EQ(player.out.str(), prompt + picture(played(board, 3, 6, c.means)));
+        EXPECT_EQ(rest, legal) << "what the line held is all taken";
+    } else {
+        // Or it is refused with the usual lines, and the request is made again
+        EXPECT_EQ(player.out.str(),
+                  prompt + c.refusal + prompt + picture(played(board, 3, 6, legal)));
+        EXPECT_TRUE(player.in.eof()) << rest;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedLine,
+    testing::Values(
+        // The ways of the table: blanks beside a comma, and the from/to notation.
+        TypedLineCase{"ABlankAfterTheComma", "12, 17", false, "12,17", ""},
+        TypedLineCase{"BlanksAroundTheComma", "17 , 12", false, "17,12", ""},
+        TypedLineCase{"AFromToPair", "1/7", false, nullptr, HELP_LINE + NOTATION_HINT},
+        TypedLineCase{"FromToPairs", "12/15 17/23", false, nullptr, HELP_LINE + NOTATION_HINT},
+        TypedLineCase{"AFromToEntryFromTheBar", "bar/3 12/18", true, nullptr,
+                      HELP_LINE + BAR_HINT + NOTATION_HINT},
+        // Blanks around one word change nothing.
+        TypedLineCase{"BlanksAroundAWord", " \t 12,17 ", false, "12,17", ""},
+        TypedLineCase{"OneNumber", "1", false, "1", ""},
+        TypedLineCase{"TheBarWithBlanks", "0 , 12", true, "0,12", ""},
+        // A blank that parts two numbers or words is not guessed away.
+        TypedLineCase{"TwoNumbersWithoutAComma", "1 2", false, nullptr, HELP_LINE},
+        TypedLineCase{"TheCoachWordWithoutACoachAndAMove", "? 12,17", false, nullptr, HELP_LINE},
+        TypedLineCase{"MoreThanNinetyNineCharacters", "12, " + std::string(100, ' ') + "17", false,
+                      nullptr, HELP_LINE}),
+    case_name);
+
+TEST_F(PlayTurn, FromAPipeWordsAreReadOneByOneAsBefore) {
+    // Given a script (not a terminal) with the roll 3:6 and words that a player would type on
+    // one line
+    player.in << "12, 17\n1/7\n";
+
+    // When O plays its turn, Then "12," is a word of its own: one checker 12 to 21
+    EXPECT_EQ(play(SIDE_O, opening_position(), 3, 6), TurnOutcome::MOVED);
+    const std::string prompt = "roll dice 3:6 specify 2 moves: ";
+    EXPECT_EQ(player.out.str(), prompt + picture(played(opening_position(), 3, 6, "12,")));
+
+    // When O plays the next turn, Then "17" is left for it (and refused: 17 has no move with
+    // both dice), and "1/7" is read as 1, without a hint
+    player.out.str("");
+    EXPECT_EQ(play(SIDE_O, opening_position(), 3, 6), TurnOutcome::MOVED);
+    EXPECT_EQ(player.out.str(),
+              prompt + HELP_LINE + prompt + picture(played(opening_position(), 3, 6, "1")));
 }
 
 }  // namespace

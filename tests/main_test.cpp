@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -99,8 +100,9 @@ enum class Job {
     STOPPABLE,
 };
 
-// Starts the program with a new pseudo-terminal as its standard streams.
-Child start_on_terminal(Job job = Job::SESSION_LEADER) {
+// Starts the program with `arguments` and a new pseudo-terminal as its standard streams.
+Child start_on_terminal(Job job = Job::SESSION_LEADER,
+                        const std::vector<std::string>& arguments = {}) {
     Child child;
     const int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return child;
@@ -109,7 +111,7 @@ Child start_on_terminal(Job job = Job::SESSION_LEADER) {
     // Read before the program starts: once it runs, it may already be
     // waiting for a key with echo off by the time we look.
     if (tcgetattr(slave, &child.initial_settings) != 0) return child;
-    const std::vector<char*> argv = argument_vector({});
+    const std::vector<char*> argv = argument_vector(arguments);
     child.pid = fork();
     if (child.pid == 0) {
         if (job == Job::SESSION_LEADER) {
@@ -263,6 +265,7 @@ struct Player {
     bool type_ahead = false;
     std::string after_closing_key;            // typed right after the key at the end of the game
     bool text_may_follow_key_at_once = true;  // false: pause first, the key ends only by time
+    std::vector<std::string> lines;  // typed (each with Enter) at the first requests for a move
 };
 
 // Whether the program waits for a key right after side O's `word`: the word
@@ -355,8 +358,10 @@ void play(Child& child, StopAt stop, const Player& player = Player{}) {
         ASSERT_NE(picture_at, std::string::npos);
         Board board;
         ASSERT_TRUE(game_script::read_picture(child.text, picture_at, board));
+        const std::size_t request = static_cast<std::size_t>(requests++);
         const std::string word =
-            requests++ == 0 && player.long_first_word
+            request < player.lines.size() ? player.lines[request]
+            : request == 0 && player.long_first_word
                 ? std::string(1000, '5')
                 : game_script::legal_word(board, die1, die2, obliged, requests);
         ASSERT_NE(word, "");
@@ -576,6 +581,107 @@ TEST_F(RealProgram, PlaysAWholeGameOnATerminalAndRestoresIt) {
     release(child);
 }
 
+const std::string CLEAR_SCREEN = "\x1b[2J\x1b[H";
+const std::string HELP_LINE =
+    "enter comma separated checker (O) positions in [1,24] to move with dice\n";
+const std::string NOTATION_HINT =
+    "moves are typed as starting points here, like 13,17; for moves like 8/5 6/5 start the game "
+    "with --notation standard\n";
+
+// What a terminal shows of a game whose program wrote `output` while the
+// player typed `typed`, one line (ended by Enter) at each request for a move:
+// the screen cleared first, and each line echoed after its request.
+std::string terminal_screen(const std::string& output, const std::string& typed) {
+    std::string screen = CLEAR_SCREEN;
+    std::istringstream lines(typed);
+    std::size_t at = 0;
+    for (std::size_t request = output.find(" moves: "); request != std::string::npos;
+         request = output.find(" moves: ", request + 1)) {
+        const std::size_t end = request + 8;
+        std::string line;
+        std::getline(lines, line);
+        screen += output.substr(at, end - at) + line + "\n";
+        at = end;
+    }
+    return screen + output.substr(at);
+}
+
+// The output of the game that the driver plays from `seed` with `words` read
+// as from a pipe.
+std::string piped_game(std::int64_t seed, const std::string& words) {
+    std::istringstream in(words);
+    std::ostringstream out, err;
+    const GameConsole console{in, out, err, [](void*) {}, nullptr, nullptr, nullptr};
+    EXPECT_EQ(play_game(console, GameOptions{.seed = seed}), EXIT_GAME_OVER);
+    return out.str();
+}
+
+TEST_F(RealProgram, OnATerminalWithOneWordALinePlaysTheGameThatAPipeWould) {
+    // Given the program with a seed on a pseudo-terminal
+    const std::int64_t seed = 4000000000;
+    Child child = start_on_terminal(Job::SESSION_LEADER, {"--seed", std::to_string(seed)});
+    ASSERT_GT(child.pid, 0);
+
+    // When a player types one word a line to the end, the first of 1,000 characters
+    play(child, StopAt::END);
+    finish(child);
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+
+    // Then the screen shows, byte for byte, the game that a script plays with
+    // the same words from a pipe, each word echoed where it was typed
+    EXPECT_EQ(child.text, terminal_screen(piped_game(seed, child.typed), child.typed));
+    release(child);
+}
+
+struct TypedLineCase {
+    const char* name;
+    std::string line;   // typed at the first request, with the roll 3:6
+    std::string means;  // the word that a script would type for it; empty: refused
+};
+
+class TypedOnATerminal : public RealProgram, public testing::WithParamInterface<TypedLineCase> {};
+
+TEST_P(TypedOnATerminal, IsOneAnswerAndNothingOfItAnswersALaterRequest) {
+    // Given the program on a terminal, with the seed from which the player begins with 3:6
+    const TypedLineCase& c = GetParam();
+    const std::int64_t seed = 5;
+    Child child = start_on_terminal(Job::SESSION_LEADER, {"--seed", std::to_string(seed)});
+    ASSERT_GT(child.pid, 0);
+
+    // When the player types the line at the first request, Enter, and then legal words to the end
+    Player player;
+    player.long_first_word = false;
+    player.lines = {c.line};
+    play(child, StopAt::END, player);
+    finish(child);
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    ASSERT_NE(child.text.find("O plays first\nroll dice 3:6 specify 2 moves: " + c.line + "\n"),
+              std::string::npos);
+
+    // Then the game is, byte for byte, the one that a script plays with the
+    // word that the line means and the same later words
+    std::string words = child.typed;
+    words.replace(0, c.line.size(), c.means.empty() ? "99" : c.means);
+    std::string expected = terminal_screen(piped_game(seed, words), child.typed);
+    // Or the line is refused as a script's "99" is, with one more line that
+    // tells how moves are typed
+    if (c.means.empty()) {
+        const std::size_t help = expected.find(HELP_LINE);
+        ASSERT_NE(help, std::string::npos);
+        expected.insert(help + HELP_LINE.size(), NOTATION_HINT);
+    }
+    EXPECT_EQ(child.text, expected);
+    release(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypedOnATerminal,
+                         testing::Values(TypedLineCase{"ABlankAfterTheComma", "12, 17", "12,17"},
+                                         TypedLineCase{"BlanksAroundTheComma", "17 , 12", "17,12"},
+                                         TypedLineCase{"AFromToPair", "1/7", ""}),
+                         case_name);
+
 struct InterruptCase {
     const char* name;
     StopAt where;
@@ -640,8 +746,15 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
     ASSERT_EQ(wait_for_stop(child), SIGTSTP) << child.text;
     expect_terminal_restored(child);
 
-    // And when it is continued, it waits for the key without echo again and goes on after it
+    // And when it is continued, it draws the screen again (as it was: the
+    // board and the instructions), waits for the key without echo again and goes on after it
+    const std::string screen = child.text;
+    ASSERT_EQ(screen.rfind(CLEAR_SCREEN, 0), 0u);
     kill(child.pid, SIGCONT);
+    EXPECT_TRUE(read_until(child, [&](const std::string& text) {
+        return text.size() >= 2 * screen.size();
+    })) << child.text;
+    EXPECT_EQ(child.text.substr(screen.size()), screen);
     ASSERT_TRUE(wait_for_no_echo(child));
     send(child, "k");
     EXPECT_TRUE(read_until(child, [](const std::string& text) {
@@ -653,6 +766,70 @@ TEST_F(RealProgram, GivesTheTerminalBackWhileStoppedAtAKeyWait) {
     ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
     EXPECT_EQ(WTERMSIG(child.status), SIGTERM);
     expect_terminal_restored(child);
+    release(child);
+}
+
+// Waits until the program catches `signal_number` (Linux shows this in
+// /proc), as it does while it waits for the player's line.
+bool wait_for_caught_signal(const Child& child, int signal_number) {
+    const auto deadline = Clock::now() + TIMEOUT;
+    const std::string status_file = "/proc/" + std::to_string(child.pid) + "/status";
+    while (Clock::now() < deadline) {
+        std::ifstream status(status_file);
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+            if ((caught >> (signal_number - 1) & 1) != 0) return true;
+        }
+        usleep(2000);
+    }
+    return false;
+}
+
+TEST_F(RealProgram, DrawsTheBoardAndTheRequestAgainWhenContinuedAtAWordPrompt) {
+    // Given the program as a job on a pseudo-terminal, asking for the player's move
+    Child child = start_on_terminal(Job::STOPPABLE);
+    ASSERT_GT(child.pid, 0);
+    play(child, StopAt::FIRST_WORD);
+    const std::size_t picture_at = child.text.rfind(game_script::PICTURE_START);
+    std::size_t picture_end = picture_at;
+    Board board;
+    ASSERT_TRUE(game_script::read_picture(child.text, picture_end, board)) << child.text;
+    const std::string request = child.text.substr(child.text.rfind("roll dice "));
+    const std::string drawn_again =
+        CLEAR_SCREEN + child.text.substr(picture_at, picture_end - picture_at) + request;
+    const std::size_t before = child.text.size();
+    ASSERT_TRUE(wait_for_caught_signal(child, SIGCONT));
+
+    // When it is stopped (Ctrl-Z) and continued (fg)
+    kill(child.pid, SIGTSTP);
+    ASSERT_EQ(wait_for_stop(child), SIGTSTP) << child.text;
+    expect_terminal_restored(child);
+    kill(child.pid, SIGCONT);
+
+    // Then it draws the board and the request again, and nothing else
+    EXPECT_TRUE(read_until(child, [&](const std::string& text) {
+        return text.size() >= before + drawn_again.size();
+    })) << child.text;
+    EXPECT_EQ(child.text.substr(before), drawn_again);
+    // Then the move typed then is played
+    int die1 = 0, die2 = 0, obliged = 0;
+    ASSERT_EQ(std::sscanf(request.c_str(), "roll dice %d:%d specify %d", &die1, &die2, &obliged),
+              3);
+    const std::string word = game_script::legal_word(board, die1, die2, obliged, 1);
+    send(child, word + "\n");
+    const std::size_t typed_at = child.text.size();
+    EXPECT_TRUE(read_until(child, [&](const std::string& text) {
+        return text.find(game_script::PICTURE_START, typed_at) != std::string::npos;
+    })) << child.text;
+    EXPECT_EQ(
+        child.text.substr(typed_at, word.size() + 1 + std::strlen(game_script::PICTURE_START)),
+        word + "\n" + game_script::PICTURE_START);
+
+    kill(child.pid, SIGTERM);
+    finish(child);
+    ASSERT_TRUE(WIFSIGNALED(child.status)) << child.text;
+    EXPECT_EQ(WTERMSIG(child.status), SIGTERM);
     release(child);
 }
 

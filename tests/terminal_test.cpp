@@ -6,6 +6,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/named_cases.hpp"
+
 namespace {
 
 TEST(ReadWord, ReadsWordsOneAtATimeAndLeavesTheRestOfTheLine) {
@@ -63,7 +65,97 @@ TEST(ReadWord, TakesNinetyNineCharactersButRejectsALongerWordWhole) {
     EXPECT_STREQ(word, "c");
 }
 
-TEST(WaitForKeyPress, ReturnsAtOnceAndConsumesNothingWhenInputIsAPipe) {
+TEST(ReadLine, ReadsOneLineWithItsInnerBlanksAndNothingAfterIt) {
+    // Given blank lines, a line with blanks at its ends and inside, and a last line without its end
+    std::istringstream in(" \t\n\n  8/5 6/5 \t\r\nbar/22  13/11\nlast");
+    char line[LINE_CAPACITY];
+
+    // When lines are read, Then each comes without its ends, its inner blanks kept
+    ASSERT_EQ(read_line(in, line), WordStatus::READ);
+    EXPECT_STREQ(line, "8/5 6/5");
+    EXPECT_EQ(in.peek(), 'b') << "the line end is consumed, the next line left whole";
+    ASSERT_EQ(read_line(in, line), WordStatus::READ);
+    EXPECT_STREQ(line, "bar/22  13/11");
+    ASSERT_EQ(read_line(in, line), WordStatus::READ);
+    EXPECT_STREQ(line, "last");
+    // Then the end of the input is reported, not the stale line
+    EXPECT_EQ(read_line(in, line), WordStatus::INPUT_ENDED);
+    EXPECT_STREQ(line, "");
+
+    std::istringstream blank(" \n\t \n");
+    EXPECT_EQ(read_line(blank, line), WordStatus::INPUT_ENDED);
+}
+
+TEST(ReadLine, TakesNinetyNineCharactersButRejectsALongerLineWhole) {
+    // Given a line of 99 characters between blanks, lines of 100 and 5,000, and a short one
+    const std::string longest = "1," + std::string(96, ' ') + "2";
+    std::istringstream in("   " + longest + std::string(300, ' ') + "\n" + std::string(100, '8') +
+                          "\n" + std::string(2500, '9') + "  " + std::string(2500, '9') + "\nc");
+    char line[LINE_CAPACITY];
+
+    // When they are read
+    // Then the 99 characters fit, whatever blanks surround them
+    ASSERT_EQ(read_line(in, line), WordStatus::READ);
+    EXPECT_EQ(std::string(line), longest);
+    // Then a longer line is consumed as a whole, never cut, and nothing of it is left over
+    EXPECT_EQ(read_line(in, line), WordStatus::TOO_LONG);
+    EXPECT_STREQ(line, "");
+    EXPECT_EQ(read_line(in, line), WordStatus::TOO_LONG);
+    ASSERT_EQ(read_line(in, line), WordStatus::READ);
+    EXPECT_STREQ(line, "c");
+}
+
+struct AnswerLineCase {
+    const char* name;
+    const char* typed;  // one line, without its end
+    WordStatus status;
+    const char* word;
+};
+
+class ReadAnswerLine : public testing::TestWithParam<AnswerLineCase> {};
+
+TEST_P(ReadAnswerLine, DropsTheBlanksOfTheLineUnlessTheyPartTwoPieces) {
+    // Given a typed line, then one more
+    const AnswerLineCase& c = GetParam();
+    std::istringstream in(std::string(c.typed) + "\nnext\n");
+    char word[WORD_CAPACITY];
+
+    // When the answer is read
+    // Then it is the whole line without blanks, or refused as run together
+    EXPECT_EQ(read_answer_line(in, word), c.status);
+    EXPECT_STREQ(word, c.word);
+    // Then nothing of the line answers the next request
+    ASSERT_EQ(read_answer_line(in, word), WordStatus::READ);
+    EXPECT_STREQ(word, "next");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAnswerLine,
+    testing::Values(
+        AnswerLineCase{"OneWord", "13,17", WordStatus::READ, "13,17"},
+        AnswerLineCase{"BlankAfterTheComma", "12, 17", WordStatus::READ, "12,17"},
+        AnswerLineCase{"BlanksAroundTheComma", "13 , 12", WordStatus::READ, "13,12"},
+        AnswerLineCase{"TabsAndBlanksAtTheEnds", "\t 0 ,\t12  ", WordStatus::READ, "0,12"},
+        AnswerLineCase{"EmptyPieces", "12, ,  ,17", WordStatus::READ, "12,,,17"},
+        AnswerLineCase{"TheCoachWord", "  ?  ", WordStatus::READ, "?"},
+        AnswerLineCase{"AFromToPair", "1/7", WordStatus::READ, "1/7"},
+        AnswerLineCase{"TwoNumbersWithoutAComma", "1 2", WordStatus::RUN_TOGETHER, "12"},
+        AnswerLineCase{"TheCoachWordAndAMove", "? 13,17", WordStatus::RUN_TOGETHER, "?13,17"},
+        AnswerLineCase{"FromToPairs", "8/5 6/5", WordStatus::RUN_TOGETHER, "8/56/5"},
+        AnswerLineCase{"MoreThanNinetyNineCharacters",
+                       "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, "
+                       "1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1",
+                       WordStatus::TOO_LONG, ""}),
+    case_name);
+
+TEST(ReadAnswerLine, ReportsTheEndOfTheInput) {
+    std::istringstream in("  \n\n");
+    char word[WORD_CAPACITY] = "stale";
+    EXPECT_EQ(read_answer_line(in, word), WordStatus::INPUT_ENDED);
+    EXPECT_STREQ(word, "");
+}
+
+TEST(ConsoleWaits, ReturnAtOnceAndConsumeNothingWhenInputIsAPipe) {
     // Given standard input replaced by a pipe that holds a word
     int pipe_ends[2];
     ASSERT_EQ(pipe(pipe_ends), 0);
@@ -73,8 +165,9 @@ TEST(WaitForKeyPress, ReturnsAtOnceAndConsumesNothingWhenInputIsAPipe) {
     ASSERT_GE(saved_stdin, 0);
     ASSERT_EQ(dup2(pipe_ends[0], STDIN_FILENO), STDIN_FILENO);
 
-    // When a key press is awaited
+    // When a key press and a typed line are awaited
     wait_for_key_press();
+    wait_for_typed_line();
 
     // Then the word is still there for the next reading
     char buffer[4] = {};
@@ -84,6 +177,7 @@ TEST(WaitForKeyPress, ReturnsAtOnceAndConsumesNothingWhenInputIsAPipe) {
     close(pipe_ends[0]);
     EXPECT_EQ(got, 2);
     EXPECT_STREQ(buffer, "13");
+    EXPECT_FALSE(program_was_continued());
 }
 
 // Whether key_wants_more_bytes takes exactly `bytes` as one key: it asks for
