@@ -51,7 +51,8 @@ void analyse_roll(Coach& coach, Network& network, LookaheadScratch& scratch, con
     // Keep, in list order, the Moves the player can type.
     moves.count = 0;
     for (int k = 0; k < generated; ++k) {
-        if (!write_move_word(board, die1, die2, obliged, moves[k], coach.words[moves.count])) {
+        if (!write_move_text(coach.notation, board, die1, die2, obliged, moves[k],
+                             coach.words[moves.count])) {
             continue;
         }
         std::copy(moves[k], moves[k] + moves.stride, moves[moves.count]);

@@ -12,6 +12,7 @@
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "ai/review.hpp"
+#include "console/notation.hpp"
 #include "console/typed_move.hpp"
 #include "rules/types.hpp"
 
@@ -32,7 +33,8 @@ struct CoachTally {
 // the stack). Its analysis of side O's roll is made once and kept until the
 // position or the roll changes.
 struct Coach {
-    int plies;  // how deep the coach looks: 1 or 2
+    int plies;                                     // how deep the coach looks: 1 or 2
+    MoveNotation notation = MoveNotation::STARTS;  // how moves are named
     CoachTally player;
     CoachTally computer;
 
@@ -43,7 +45,7 @@ struct Coach {
     int die1;
     int die2;
     MoveList moves;
-    char words[MAX_MOVES][MOVE_WORD_CAPACITY];
+    char words[MAX_MOVES][MOVE_TEXT_CAPACITY];
     DecisionReview review;
 };
 

@@ -233,6 +233,7 @@ int play_game(const GameConsole& console, const GameOptions& options) {
     game.scratch = scratch.get();
     if (coach != nullptr) {
         coach->plies = coach_plies(options.level);
+        coach->notation = options.notation;
         game.coach = coach.get();
     }
     game.board = opening_position();

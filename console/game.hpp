@@ -15,6 +15,7 @@
 #include "ai/network.hpp"
 #include "console/coach.hpp"
 #include "console/game_record.hpp"
+#include "console/notation.hpp"
 #include "console/terminal.hpp"
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
@@ -43,6 +44,8 @@ struct GameOptions {
     // Where the game's record is written as it is played (console/game_record),
     // or nullptr for no record.
     std::ostream* record = nullptr;
+    // How the player types moves and the game shows them.
+    MoveNotation notation = MoveNotation::STARTS;
 };
 
 // Everything the game needs from outside: where words come from, where its

@@ -564,3 +564,16 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
             break;
     }
 }
+
+bool write_move_text(MoveNotation notation, const Board& board, int die1, int die2, int obliged,
+                     const MoveValue* move, char (&text)[MOVE_TEXT_CAPACITY]) {
+    char word[MOVE_WORD_CAPACITY];
+    text[0] = '\0';
+    if (!write_move_word(board, die1, die2, obliged, move, word)) return false;
+    if (notation == MoveNotation::STANDARD) {
+        write_standard_move(board, SIDE_O, move, text);
+    } else {
+        std::copy(word, word + MOVE_WORD_CAPACITY, text);
+    }
+    return true;
+}

@@ -84,3 +84,15 @@ MoveVerdict read_standard_move(const Board& board, int die1, int die2, int oblig
 // Writes the reason of a refused `verdict` for the roll die1, die2 as one
 // line, without the line end.
 void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream& out);
+
+// How the player types moves and how the game shows them: as the word of
+// starting points that the game has always read ("13,8"), or in standard
+// notation ("13/10 8/2").
+enum class MoveNotation { STARTS, STANDARD };
+
+// Writes the text of side O's `move` from `board` with the roll die1, die2
+// (obliging `obliged` steps) in `notation`: the word the player would type
+// (write_move_word), or the standard text. False, leaving `text` empty, when
+// the player cannot type it as a word of starts.
+bool write_move_text(MoveNotation notation, const Board& board, int die1, int die2, int obliged,
+                     const MoveValue* move, char (&text)[MOVE_TEXT_CAPACITY]);
