@@ -97,6 +97,16 @@ OutcomeChoice outcome_choose(const OutcomeWeights& net, const Board& board, bool
     return best;
 }
 
+void outcome_lambda_targets(std::span<const OutcomeStep> steps, float lambda, Outcomes* targets) {
+    if (steps.size() < 2) return;
+    Outcomes target = steps.back().outcomes;
+    for (int t = static_cast<int>(steps.size()) - 2; t >= 0; --t) {
+        targets[t] = target;
+        for (int k = 0; k < OUTCOME_OUTPUTS; ++k)
+            target.p[k] = (1.0f - lambda) * steps[t].outcomes.p[k] + lambda * target.p[k];
+    }
+}
+
 double outcome_loss(const OutcomeWeights& net, const Board& board, bool x_moved,
                     const Outcomes& target) {
     const Outcomes out = outcome_evaluate(net, board, x_moved);

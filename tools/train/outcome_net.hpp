@@ -42,6 +42,21 @@ struct OutcomeChoice {
 OutcomeChoice outcome_choose(const OutcomeWeights& net, const Board& board, bool x_moves, int count,
                              std::span<const MoveValue> moves, Scoring scoring);
 
+// A position of a self-play game, after a move: its board, who moved, and
+// the network's outcomes for it when the move was chosen (exact ones for the
+// position that ends the game).
+struct OutcomeStep {
+    Board board;
+    bool x_moved;
+    Outcomes outcomes;
+};
+
+// The TD(lambda) targets of a finished game's positions but the last (the
+// end): targets[t] for t < steps.size() - 1. The one before the end learns
+// the finished game's outcomes; each earlier position t the return
+// (1 - lambda) * outcomes of step t + 1 + lambda * targets[t + 1].
+void outcome_lambda_targets(std::span<const OutcomeStep> steps, float lambda, Outcomes* targets);
+
 // The cross-entropy of the five outputs of `board` against `target` (each
 // output a separate yes-or-no event).
 double outcome_loss(const OutcomeWeights& net, const Board& board, bool x_moved,

@@ -167,15 +167,11 @@ bool load_checkpoint(const std::string& directory, OutcomeWeights& net, long& ga
 
 // ---- Self-play -------------------------------------------------------------
 
-struct Step {
-    Board board;  // the position after a move
-    bool x_moved;
-    Outcomes outcomes;  // the network's estimate when the move was chosen
-};
+using train::OutcomeStep;
 
 // Plays one self-play game, recording the position after every move.
 int self_play_game(const OutcomeWeights& net, Scoring scoring, std::vector<MoveValue>& list,
-                   std::vector<Step>& steps) {
+                   std::vector<OutcomeStep>& steps) {
     steps.clear();
     return play_game(
         [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
@@ -249,8 +245,9 @@ int run_training(const Options& o) {
         train::outcome_randomise(net, o.init_scale);
     }
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
-    std::vector<Step> steps;
+    std::vector<OutcomeStep> steps;
     steps.reserve(512);
+    std::vector<Outcomes> targets(MATCH_TURN_LIMIT);
     const auto start = Clock::now();
     auto report_start = start;
     double error_sum = 0.0;
@@ -265,18 +262,17 @@ int run_training(const Options& o) {
         // The last position ends the game and is not trained; the
         // lambda-return of the one before it is the game's outcome.
         if (result != 0 && steps.size() >= 2) {
-            Outcomes target = steps.back().outcomes;
-            gammons += target.p[OUTCOME_WIN_GAMMON] + target.p[OUTCOME_LOSE_GAMMON] > 0.0f;
-            backgammons +=
-                target.p[OUTCOME_WIN_BACKGAMMON] + target.p[OUTCOME_LOSE_BACKGAMMON] > 0.0f;
+            const Outcomes& end = steps.back().outcomes;
+            gammons += end.p[OUTCOME_WIN_GAMMON] + end.p[OUTCOME_LOSE_GAMMON] > 0.0f;
+            backgammons += end.p[OUTCOME_WIN_BACKGAMMON] + end.p[OUTCOME_LOSE_BACKGAMMON] > 0.0f;
+            train::outcome_lambda_targets(steps, o.lambda, targets.data());
             for (int t = static_cast<int>(steps.size()) - 2; t >= 0; --t) {
-                const Step& s = steps[t];
-                error_sum += train::outcome_train_position(net, s.board, s.x_moved, target, alpha);
+                const OutcomeStep& s = steps[t];
+                error_sum +=
+                    train::outcome_train_position(net, s.board, s.x_moved, targets[t], alpha);
                 ++error_count;
                 train::outcome_train_position(net, mirror_board(s.board), !s.x_moved,
-                                              mirror_outcomes(target), alpha);
-                for (int k = 0; k < OUTCOME_OUTPUTS; ++k)
-                    target.p[k] = (1.0f - o.lambda) * s.outcomes.p[k] + o.lambda * target.p[k];
+                                              mirror_outcomes(targets[t]), alpha);
             }
         }
         if (game % o.report_every == 0) {
@@ -338,7 +334,7 @@ int calibrate(const Options& o) {
     const Scoring scoring = o.standard_scoring ? STANDARD_SCORING : GAME_SCORING;
     seed_random_from(o.seed);
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
-    std::vector<Step> steps;
+    std::vector<OutcomeStep> steps;
     long count[OUTCOME_OUTPUTS][BINS] = {};
     double predicted[OUTCOME_OUTPUTS][BINS] = {};
     double observed[OUTCOME_OUTPUTS][BINS] = {};
