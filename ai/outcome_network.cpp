@@ -9,6 +9,7 @@
 #include "ai/position_eval.hpp"
 #include "ai/trained_weights.hpp"
 #include "rules/board.hpp"
+#include "rules/movegen.hpp"
 
 namespace {
 
@@ -156,4 +157,33 @@ Outcomes evaluate_outcome(const OutcomeWeights& weights, const Board& board, boo
     Outcomes out;
     evaluate_outcomes(weights, &board, 1, x_moved, &out);
     return out;
+}
+
+const MoveValue* choose_outcome_move(const Board& board, int side, int count,
+                                     std::span<const MoveValue> moves,
+                                     const OutcomeWeights& weights, Scoring scoring) {
+    constexpr int CHUNK = 16;
+    const bool x_moves = side == SIDE_X;
+    const std::size_t stride = move_list_stride(moves);
+    int best = 0;
+    float best_equity = 0.0f;
+    Board after[CHUNK];
+    Outcomes out[CHUNK];
+    for (int start = 0; start < count; start += CHUNK) {
+        const int n = std::min(CHUNK, count - start);
+        for (int k = 0; k < n; ++k) {
+            after[k] = board;
+            apply_move(after[k], moves.data() + static_cast<std::size_t>(start + k) * stride);
+        }
+        evaluate_outcomes(weights, after, n, x_moves, out);
+        for (int k = 0; k < n; ++k) {
+            const float equity = outcome_equity(out[k], scoring);
+            const float mover = x_moves ? equity : -equity;
+            if (start + k == 0 || mover > best_equity) {
+                best = start + k;
+                best_equity = mover;
+            }
+        }
+    }
+    return moves.data() + static_cast<std::size_t>(best) * stride;
 }

@@ -12,6 +12,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 
 #include "ai/network.hpp"
 #include "rules/types.hpp"
@@ -151,3 +152,13 @@ void evaluate_outcomes_with(int variant, const OutcomeWeights& weights, const Bo
 
 // One position (evaluate_outcomes with count 1).
 Outcomes evaluate_outcome(const OutcomeWeights& weights, const Board& board, bool x_moved);
+
+// ---- Choosing ----
+
+// The Move that `side` (SIDE_X or SIDE_O) plays from `board` among the
+// `count` >= 1 Moves of `moves` at zero ply: the one whose position has the
+// best equity under `scoring` for the mover (a Move that ends the game counts
+// its exact points), the first of the best. Allocates nothing.
+const MoveValue* choose_outcome_move(const Board& board, int side, int count,
+                                     std::span<const MoveValue> moves,
+                                     const OutcomeWeights& weights, Scoring scoring);

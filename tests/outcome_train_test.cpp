@@ -150,8 +150,8 @@ TEST_F(OutcomeTrainer, AStepMovesEveryKindOfWeightAlongTheLossGradient) {
     }
 }
 
-TEST_F(OutcomeTrainer, ChoosesTheBestEquityForTheMoverAsTheGameEvaluatesIt) {
-    // Given positions from random games and every roll's Moves
+TEST_F(OutcomeTrainer, ChoosesTheBestEquityForTheMoverAsTheGameEvaluatesAndChoosesIt) {
+    // Given positions from random games and a roll's Moves
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     int decisions = 0;
     const std::vector<Board> positions = random_reachable_positions(300, 9);
@@ -178,6 +178,10 @@ TEST_F(OutcomeTrainer, ChoosesTheBestEquityForTheMoverAsTheGameEvaluatesIt) {
             for (int k = 0; k < count; ++k)
                 ASSERT_LE(sign * outcome_equity(out[k], scoring), chosen) << i << " move " << k;
             EXPECT_EQ(choice.after, after[choice.index]);
+            // And the game's outcome chooser picks the same Move
+            EXPECT_EQ(
+                choose_outcome_move(board, x_moves ? SIDE_X : SIDE_O, count, list, *net, scoring),
+                list.data() + choice.index * stride);
         }
         ++decisions;
     }

@@ -34,6 +34,9 @@ int play_level_game(const MatchPlayer& x, const MatchPlayer& o, std::span<MoveVa
     return play_game(
         [&](const Board& board, int side, int count, std::span<const MoveValue> moves) {
             const MatchPlayer& player = side == SIDE_X ? x : o;
+            if (player.outcome != nullptr)
+                return choose_outcome_move(board, side, count, moves, *player.outcome,
+                                           GAME_SCORING);
             if (player.network == nullptr) return choose_move(board, count, moves, nullptr, 0);
             return choose_move_at_level(board, count, moves, *player.network, player.level,
                                         scratch);
