@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "ai/fast_network.hpp"
@@ -14,6 +16,7 @@
 #include "rules/dice.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/random_positions.hpp"
+#include "tools/outcome_files.hpp"
 #include "tools/train/outcome_net.hpp"
 
 namespace {
@@ -169,6 +172,32 @@ TEST_F(OutcomeVariants, WeightRowsRoundTripThroughTheFilesLayout) {
     const Outcomes b = train::outcome_evaluate(back, board, true);
     for (int k = 0; k < OUTCOME_OUTPUTS; ++k)
         EXPECT_EQ(a.p[k], b.p[k]);
+}
+
+TEST_F(OutcomeVariants, WeightFilesReadBackUnchangedAndRefuseTheWrongSize) {
+    // Given the weights written to a fresh directory
+    const std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / "backgammon_outcome_files_test";
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    ASSERT_TRUE(write_outcome_files(directory.string(), *weights));
+    EXPECT_EQ(std::filesystem::file_size(directory / "hidden.f32"), 101888u);
+    EXPECT_EQ(std::filesystem::file_size(directory / "output.f32"), 2580u);
+
+    // When they are read back, the network is the same
+    static OutcomeWeights back;
+    ASSERT_TRUE(read_named_outcome_weights(directory.string(), back));
+    const Board board = opening_position();
+    const Outcomes a = train::outcome_evaluate(*weights, board, false);
+    const Outcomes b = train::outcome_evaluate(back, board, false);
+    for (int k = 0; k < OUTCOME_OUTPUTS; ++k)
+        EXPECT_EQ(a.p[k], b.p[k]);
+
+    // And a file one value short, or a missing directory, is refused
+    std::filesystem::resize_file(directory / "output.f32", 2576);
+    EXPECT_FALSE(read_outcome_files(directory.string(), back));
+    EXPECT_FALSE(read_outcome_files((directory / "missing").string(), back));
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace
