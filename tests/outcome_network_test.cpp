@@ -200,4 +200,24 @@ TEST_F(OutcomeVariants, WeightFilesReadBackUnchangedAndRefuseTheWrongSize) {
     std::filesystem::remove_all(directory);
 }
 
+TEST(BuiltInOutcomeWeights, AreTheWeightFilesTheProgramWasBuiltFrom) {
+    // Given the weight files of ai/weights/outcome
+    static OutcomeWeights files;
+    ASSERT_TRUE(read_outcome_files(std::string(WEIGHTS_DIR) + "/outcome", files));
+    // Then the embedded weights are the same values, and trained ones (not all zero)
+    const OutcomeWeights& built_in = built_in_outcome_weights();
+    bool any_non_zero = false;
+    for (int i = 0; i <= GAME_INPUTS; ++i)
+        for (int r = 0; r < OUTCOME_HIDDEN; ++r) {
+            ASSERT_EQ(built_in.layer1[i][r], files.layer1[i][r]) << i << " " << r;
+            any_non_zero = any_non_zero || files.layer1[i][r] != 0.0f;
+        }
+    for (int o = 0; o < OUTCOME_OUTPUTS; ++o) {
+        EXPECT_EQ(built_in.bias2[o], files.bias2[o]);
+        for (int r = 0; r < OUTCOME_HIDDEN; ++r)
+            ASSERT_EQ(built_in.layer2[o][r], files.layer2[o][r]);
+    }
+    EXPECT_TRUE(any_non_zero);
+}
+
 }  // namespace

@@ -339,10 +339,16 @@ int calibrate(const Options& o) {
     double predicted[OUTCOME_OUTPUTS][BINS] = {};
     double observed[OUTCOME_OUTPUTS][BINS] = {};
     long positions = 0;
+    long by_side[2][3] = {};  // [side O, side X][wins, gammons, backgammons]
     const auto start = Clock::now();
     for (long game = 0; game < o.games; ++game) {
         if (self_play_game(net, scoring, list, steps) == 0) continue;
         const Outcomes result = steps.back().outcomes;
+        const bool x_won = result.p[OUTCOME_WIN] == 1.0f;
+        long* tally = by_side[x_won ? 1 : 0];
+        ++tally[0];
+        tally[1] += result.p[x_won ? OUTCOME_WIN_GAMMON : OUTCOME_LOSE_GAMMON] == 1.0f;
+        tally[2] += result.p[x_won ? OUTCOME_WIN_BACKGAMMON : OUTCOME_LOSE_BACKGAMMON] == 1.0f;
         for (std::size_t t = 0; t + 1 < steps.size(); ++t) {
             ++positions;
             for (int k = 0; k < OUTCOME_OUTPUTS; ++k) {
@@ -356,6 +362,9 @@ int calibrate(const Options& o) {
     }
     std::printf("calibration of %s: %ld self-play games, %ld positions (after each move), %.0f s\n",
                 o.calibrate.c_str(), o.games, positions, seconds_since(start));
+    std::printf(
+        "side X won %ld (%ld gammons, %ld of them backgammons), side O won %ld (%ld, %ld)\n",
+        by_side[1][0], by_side[1][1], by_side[1][2], by_side[0][0], by_side[0][1], by_side[0][2]);
     for (int k = 0; k < OUTCOME_OUTPUTS; ++k) {
         std::printf("%s\n  bin        positions  predicted  observed\n", OUTPUT_NAMES[k]);
         for (int b = 0; b < BINS; ++b) {
