@@ -114,7 +114,7 @@ std::string stack_field(int count, int row) {
     const int size = count < 0 ? -count : count;
     if (size <= row) return "   ";
     if (row == STACK_ROWS - 1 && size > STACK_ROWS) {
-        char field[8];
+        char field[16];  // room for any int, though a stack holds at most 15
         std::snprintf(field, sizeof field, "%2d ", size);
         return field;
     }

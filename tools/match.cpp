@@ -9,6 +9,9 @@
 // roll. --duplicate replays every game with the same dice and the sides swapped.
 // --variant scalar|sse2|avx2|avx512 picks the fast evaluation path's processor
 // variant (default: the best this processor has); results are the same.
+// "outcome:DIR" (or "outcome:builtin") is the outcome network of DIR's
+// hidden.f32 and output.f32 (ai/outcome_network.hpp), choosing at zero ply by
+// the game's scoring.
 
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "ai/fast_network.hpp"
 #include "ai/levels.hpp"
 #include "tools/match_play.hpp"
+#include "tools/outcome_files.hpp"
 #include "tools/tool_options.hpp"
 #include "tools/weight_files.hpp"
 
@@ -30,7 +34,8 @@ void usage() {
                  "PLAYER_B\n"
                  "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32;\n"
                  "builtin and a directory may end in :LEVEL (0, 1 or 2 plies of look-ahead,\n"
-                 "0 when left out), e.g. builtin:1.\n"
+                 "0 when left out), e.g. builtin:1; or outcome:DIR (or outcome:builtin), the\n"
+                 "outcome network at zero ply.\n"
                  "Player A plays side X; the score is counted for player A.\n"
                  "V is a variant of the fast evaluation: scalar, sse2, avx2 or avx512.\n");
 }
@@ -88,7 +93,19 @@ int main(int argc, char** argv) {
     }
     std::string names[2];
     int levels[2] = {0, 0};
+    // The outcome network's players, read from their files.
+    static OutcomeWeights outcome_weights[2];
+    const OutcomeWeights* outcomes[2] = {nullptr, nullptr};
+    constexpr std::string_view OUTCOME_PREFIX = "outcome:";
     for (int p = 0; p < 2; ++p) {
+        if (players[p].starts_with(OUTCOME_PREFIX)) {
+            if (!read_named_outcome_weights(players[p].substr(OUTCOME_PREFIX.size()),
+                                            outcome_weights[p]))
+                return 1;
+            outcomes[p] = &outcome_weights[p];
+            names[p] = "reference";  // no game network to read
+            continue;
+        }
         if (!read_match_player(players[p], names[p], levels[p])) {
             std::fprintf(stderr, "match: bad player '%s'\n", players[p].c_str());
             usage();
@@ -111,8 +128,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     double last_report = 0.0;
     const MatchResult match = play_level_match(
-        {player_a.get(), levels[0]}, {player_b.get(), levels[1]}, games, seed, duplicate, *list,
-        *scratch, [&](long done) {
+        {player_a.get(), levels[0], outcomes[0]}, {player_b.get(), levels[1], outcomes[1]}, games,
+        seed, duplicate, *list, *scratch, [&](long done) {
             const double seconds = seconds_since(start);
             if (seconds - last_report < 10.0 && done != games) return;
             last_report = seconds;

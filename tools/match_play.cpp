@@ -35,6 +35,9 @@ int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
     return play_game(
         [&](const Board& board, const MoveList& moves) {
             const MatchPlayer& player = moves.mover == SIDE_X ? x : o;
+            if (player.outcome != nullptr) {
+                return choose_outcome_move(board, moves, *player.outcome, GAME_SCORING);
+            }
             if (player.network == nullptr) {
                 return choose_move(board, moves.count, moves.values, nullptr, 0);
             }

@@ -11,6 +11,7 @@
 
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
+#include "ai/outcome_network.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
@@ -57,10 +58,12 @@ int play_game(Choose&& choose, MoveList& list) {
 int play_chooser_game(Network* x_network, Network* o_network, MoveList& list);
 
 // A player of a match: a network choosing at a level (ai/levels), or the
-// reference evaluator (network nullptr, level 0).
+// reference evaluator (network nullptr, level 0), or, when `outcome` is set,
+// the outcome network choosing at zero ply by the game's scoring.
 struct MatchPlayer {
     Network* network;
     int level;
+    const OutcomeWeights* outcome = nullptr;
 };
 
 // Reads a player's name with its level, "NAME" or "NAME:LEVEL" (the level 0

@@ -83,3 +83,11 @@ NetworkOwner network_from_weights(const WeightSet& weights) {
     network_prepare(*network);
     return network;
 }
+
+bool read_float_file(const std::string& path, float* values, int count) {
+    return read_floats(path, values, count);
+}
+
+bool write_float_file(const std::string& path, const float* values, int count) {
+    return write_floats(path, values, count);
+}

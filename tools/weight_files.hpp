@@ -34,3 +34,10 @@ bool read_named_weights(const std::string& name, WeightSet& weights);
 // A new 198-45-2 network holding `weights` (rows 0 zero), prepared for the
 // fast path (network_prepare); empty when memory is short.
 NetworkOwner network_from_weights(const WeightSet& weights);
+
+// `count` little-endian float32 values from the file at `path`, which must
+// hold exactly that many; false, with a message on standard error, otherwise.
+bool read_float_file(const std::string& path, float* values, int count);
+
+// Writes `count` values to `path` through a temporary file renamed into place.
+bool write_float_file(const std::string& path, const float* values, int count);
