@@ -293,3 +293,11 @@ std::string hint_line(const std::string& line, HintContext& context, int line_nu
                           points_for(side, played.value)));
     return write_json(answer);
 }
+
+void run_hints(std::istream& in, std::ostream& out, HintContext& context) {
+    std::string line;
+    for (int line_number = 1; read_line(in, line, MAX_HINT_LINE); ++line_number) {
+        const std::string answer = hint_line(line, context, line_number);
+        if (!answer.empty()) out << answer << '\n' << std::flush;
+    }
+}

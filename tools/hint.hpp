@@ -20,7 +20,9 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "ai/lookahead.hpp"
@@ -51,3 +53,7 @@ HintContext make_hint_context(int listed);
 // its '\n'; empty for a line of whitespace alone, which gets no answer. A line
 // longer than MAX_HINT_LINE bytes gets an error.
 std::string hint_line(const std::string& line, HintContext& context, int line_number);
+
+// Answers every line of `in` on `out`, one line each (none for a blank line),
+// flushed at once for a front end that waits for it.
+void run_hints(std::istream& in, std::ostream& out, HintContext& context);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tools/hint.hpp"
-#include "tools/json_lines.hpp"
 #include "tools/tool_options.hpp"
 
 int main(int argc, char** argv) {
@@ -36,13 +35,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ios::sync_with_stdio(false);
-    std::string line;
-    for (int line_number = 1; read_line(std::cin, line, MAX_HINT_LINE); ++line_number) {
-        const std::string answer = hint_line(line, context, line_number);
-        if (answer.empty()) continue;
-        // One answer a line as soon as it is known, for a front end that
-        // waits for it.
-        std::cout << answer << '\n' << std::flush;
-    }
+    run_hints(std::cin, std::cout, context);
     return 0;
 }

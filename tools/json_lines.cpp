@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -64,6 +65,7 @@ namespace {
 // The reader: a cursor over the text and the first error met.
 struct JsonReader {
     std::string_view text;
+    JsonNumbers numbers = JsonNumbers::WHOLE;
     std::size_t at = 0;
     std::string error;
 
@@ -92,6 +94,8 @@ struct JsonReader {
 
     bool read_value(JsonValue& value, int depth);
     bool read_integer(JsonValue& value);
+    bool read_real(std::size_t start, JsonValue& value);
+    bool skip_digits();
     bool read_string(std::string& out);
     bool read_escape(std::string& out);
     bool read_utf8(std::string& out);
@@ -176,7 +180,32 @@ bool JsonReader::read_value(JsonValue& value, int depth) {
     return fail("unexpected character");
 }
 
+bool JsonReader::skip_digits() {
+    if (!(peek() >= '0' && peek() <= '9')) return fail("expected a digit");
+    while (peek() >= '0' && peek() <= '9')
+        ++at;
+    return true;
+}
+
+bool JsonReader::read_real(std::size_t start, JsonValue& value) {
+    if (peek() == '.') {
+        ++at;
+        if (!skip_digits()) return false;
+    }
+    if (peek() == 'e' || peek() == 'E') {
+        ++at;
+        if (peek() == '+' || peek() == '-') ++at;
+        if (!skip_digits()) return false;
+    }
+    const std::string written(text.substr(start, at - start));
+    const double real = std::strtod(written.c_str(), nullptr);
+    if (!std::isfinite(real)) return fail("a number out of range");
+    value = json_real(real);
+    return true;
+}
+
 bool JsonReader::read_integer(JsonValue& value) {
+    const std::size_t start = at;
     const bool negative = peek() == '-';
     if (negative) ++at;
     if (!(peek() >= '0' && peek() <= '9')) return fail("expected a digit");
@@ -186,13 +215,18 @@ bool JsonReader::read_integer(JsonValue& value) {
     // Gathered as a negative number, whose range reaches one further.
     constexpr std::int64_t LOWEST = std::numeric_limits<std::int64_t>::min();
     std::int64_t gathered = 0;
+    bool too_large = false;
     while (peek() >= '0' && peek() <= '9') {
         const int digit = peek() - '0';
-        if (gathered < (LOWEST + digit) / 10) return fail("a number out of range");
-        gathered = gathered * 10 - digit;
+        if (gathered < (LOWEST + digit) / 10) too_large = true;
+        if (!too_large) gathered = gathered * 10 - digit;
         ++at;
     }
-    if (peek() == '.' || peek() == 'e' || peek() == 'E') return fail("numbers must be whole");
+    if (peek() == '.' || peek() == 'e' || peek() == 'E') {
+        if (numbers == JsonNumbers::WHOLE) return fail("numbers must be whole");
+        return read_real(start, value);
+    }
+    if (too_large) return fail("a number out of range");
     if (!negative && gathered == LOWEST) return fail("a number out of range");
     value = json_integer(negative ? gathered : -gathered);
     return true;
@@ -401,8 +435,8 @@ void write_value(const JsonValue& value, std::string& out) {
 
 }  // namespace
 
-bool parse_json(std::string_view text, JsonValue& value, std::string& error) {
-    JsonReader reader{text, 0, {}};
+bool parse_json(std::string_view text, JsonValue& value, std::string& error, JsonNumbers numbers) {
+    JsonReader reader{text, numbers, 0, {}};
     value = JsonValue{};
     bool ok = reader.read_value(value, 0);
     if (ok) {

@@ -17,8 +17,8 @@
 // The deepest nesting of arrays and objects the reader accepts.
 constexpr int MAX_JSON_DEPTH = 32;
 
-// The kinds of value. REAL is written but never read: the reader takes whole
-// numbers only.
+// The kinds of value. The reader gives a REAL only when asked to take
+// numbers with a fraction or an exponent.
 enum class JsonKind : std::uint8_t { NUL, BOOLEAN, INTEGER, REAL, STRING, ARRAY, OBJECT };
 
 // One JSON value. An array's items, or an object's values with their keys in
@@ -49,10 +49,15 @@ JsonValue json_object();
 void json_push(JsonValue& array, JsonValue value);
 void json_set(JsonValue& object, std::string_view key, JsonValue value);
 
+// The numbers a reader takes: whole ones only (the tools' input), or reals
+// too (to read back what the tools write).
+enum class JsonNumbers : std::uint8_t { WHOLE, REAL_TOO };
+
 // Reads `text` as exactly one JSON value, whitespace around it allowed, into
 // `value`. False (and `error`, e.g. "bad JSON at byte 7: expected ':'") when
 // it is not one.
-bool parse_json(std::string_view text, JsonValue& value, std::string& error);
+bool parse_json(std::string_view text, JsonValue& value, std::string& error,
+                JsonNumbers numbers = JsonNumbers::WHOLE);
 
 // The canonical text of `value` on one line: ", " between items, ": " after a
 // key, strings escaped (control characters as \u00XX), reals fixed with 4
