@@ -18,8 +18,8 @@ constexpr const char* ANSWER_KEYS[] = {"choice", "best", "verdict", "error"};
 
 // Step values a given Move may hold: starts on a slot of the board, ends on
 // a point or as far beyond either end as a die reaches.
-constexpr int LOWEST_STEP_VALUE = O_BAR - HIGHEST_DIE;
-constexpr int HIGHEST_STEP_VALUE = X_BAR + HIGHEST_DIE;
+constexpr int LOWEST_STEP_VALUE = FIRST_POINT - HIGHEST_DIE;
+constexpr int HIGHEST_STEP_VALUE = LAST_POINT + HIGHEST_DIE;
 
 // One line's question, checked.
 struct HintRequest {
