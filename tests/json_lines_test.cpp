@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"BadEscape", R"("\x")", "bad JSON at byte 3: a bad escape"},
         RefusedCase{"ShortUnicodeEscape", R"("\u12")",
                     "bad JSON at byte 6: expected four hexadecimal digits"},
-        RefusedCase{"LoneLowSurrogate", R"("\udc00")", "bad JSON at byte 7: a lone low surrogate"},
+        RefusedCase{"LoneLowSurrogate", R"("\udc00")", "bad JSON at byte 8: a lone low surrogate"},
         RefusedCase{"HighSurrogateAlone", R"("\ud800x")",
                     "bad JSON at byte 8: a high surrogate without its pair"},
         RefusedCase{"InvalidUtf8Lead", "\"\xff\"", "bad JSON at byte 2: invalid UTF-8"},
