@@ -32,6 +32,16 @@ constexpr double points_for(Side side, float value) {
     return side == SIDE_X ? 2.0 * static_cast<double>(value) : -2.0 * static_cast<double>(value);
 }
 
+// A margin that prunes nothing.
+constexpr float NO_MARGIN = 1.0e9f;
+
+// The pruning of a review that shows the best `listed` Moves: as many
+// candidates as a choice pruned by `top` keeps, `listed` at least, each
+// searched however far behind the best one it lies at zero ply.
+constexpr LookaheadPruning listing_pruning(const LookaheadPruning& top, int listed) {
+    return {top.keep > listed ? top.keep : listed, NO_MARGIN};
+}
+
 // Whether the Moves of `moves` (count >= 1) reach two positions at least from `board`.
 bool has_real_choice(const Board& board, const MoveList& moves);
 

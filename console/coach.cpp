@@ -9,16 +9,11 @@
 
 namespace {
 
-// A margin that prunes nothing: the coach weighs the best few candidates by
-// their zero-ply values, however far behind the best one they are.
-constexpr float NO_MARGIN = 1.0e9f;
-
 // The coach's look-ahead: the level's settings, but every kept candidate is
 // searched, so that there are always COACH_LISTED to show where the roll
 // allows them.
 LookaheadPruning coach_pruning(int plies) {
-    const int keep = LEVEL_SETTINGS[plies].top.keep;
-    return {keep > COACH_LISTED ? keep : COACH_LISTED, NO_MARGIN};
+    return listing_pruning(LEVEL_SETTINGS[plies].top, COACH_LISTED);
 }
 
 // "+0.123": an equity in points, always with its sign.
