@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ai/levels.hpp"
+#include "console/coach_words.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
+#include "rules/player_move.hpp"
 
 namespace {
 
@@ -21,6 +24,26 @@ void print_points(std::ostream& out, double points) {
     char text[32];
     std::snprintf(text, sizeof text, "%+.3f", points);
     out << text;
+}
+
+// "0.123": the equity given away, to the thousandth of a point; a smaller
+// loss is still a loss, "less than 0.001".
+void print_given_away(std::ostream& out, double given_away) {
+    char text[32];
+    std::snprintf(text, sizeof text, given_away < 0.0005 ? "less than 0.001" : "%.3f", given_away);
+    out << text;
+}
+
+// The numbering of board points that goes with the notation in force.
+PointNamer point_namer(MoveNotation notation) {
+    return notation == MoveNotation::STANDARD ? standard_point_number : game_point_number;
+}
+
+// ": " and the `count` facts in words, or nothing when there are none.
+void print_facts(std::ostream& out, const Coach& coach, const MoveFact* facts, int count) {
+    if (count == 0) return;
+    out << ": ";
+    write_move_facts(out, facts, count, point_namer(coach.notation));
 }
 
 // The coach's look-ahead with the game's network.
@@ -85,7 +108,7 @@ void coach_list_best(Coach& coach, Network& network, LookaheadScratch& scratch, 
     out << '\n';
 }
 
-void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratch,
+void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratch, int turn,
                         const Board& before, int die1, int die2, int obliged,
                         const MoveValue* played, std::ostream& out) {
     analyse_roll(coach, network, scratch, before, die1, die2, obliged);
@@ -93,22 +116,41 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
     if (!review.real_choice || review.ranked_count == 0) return;
     ++coach.player.choices;
     CoachLookahead coach_lookahead(coach, network, scratch);
-    const PlayedReview played_review =
-        review_played(coach_lookahead.lookahead, before, coach.moves, review, coach.plies,
-                      board_after(before, played, SIDE_O));
+    const Board played_board = board_after(before, played, SIDE_O);
+    const PlayedReview played_review = review_played(coach_lookahead.lookahead, before, coach.moves,
+                                                     review, coach.plies, played_board);
     const double given_away = played_review.given_away;
     if (given_away <= 0.0) return;
     coach.player.given_away += given_away;
+
+    // What sets the move played apart from the best one, measured on the
+    // positions the two reach.
     const LookaheadChoice& best = review.ranked[0];
+    const MoveValue* best_move = coach.moves[best.index];
+    const PositionFacts played_facts =
+        find_position_facts(before, played_board, SIDE_O, coach.facts_scratch);
+    const PositionFacts best_facts = find_position_facts(
+        before, board_after(before, best_move, SIDE_O), SIDE_O, coach.facts_scratch);
+    ReviewedDecision decision{};
+    decision.turn = turn;
+    decision.before = before;
+    decision.die1 = die1;
+    decision.die2 = die2;
+    copy_move(played, decision.played);
+    copy_move(best_move, decision.best);
+    decision.given_away = given_away;
+    decision.fact_count = compare_move_facts(played_facts, best_facts, SIDE_O, decision.facts);
+    keep_if_costliest(coach.costliest, decision);
+
     out << "coach: your move (";
     print_points(out, points_for(SIDE_O, played_review.value));
     out << ") gave away ";
-    // Shown to the thousandth of a point: a smaller loss is still a loss.
-    char text[32];
-    std::snprintf(text, sizeof text, given_away < 0.0005 ? "less than 0.001" : "%.3f", given_away);
-    out << text << " points against the best, " << coach.words[best.index] << " (";
+    print_given_away(out, given_away);
+    out << " points against the best, " << coach.words[best.index] << " (";
     print_points(out, points_for(SIDE_O, best.value));
-    out << ")\n";
+    out << ')';
+    print_facts(out, coach, decision.facts, decision.fact_count);
+    out << '\n';
 }
 
 void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
@@ -138,4 +180,29 @@ void print_coach_summary(const Coach& coach, std::ostream& out) {
     out << "; ";
     side(coach.computer, "the computer", "");
     out << '\n';
+}
+
+void print_coach_review(const Coach& coach, std::ostream& out) {
+    constexpr const char* RANKS[] = {"costliest", "2nd costliest", "3rd costliest"};
+    static_assert(std::size(RANKS) == REVIEW_KEPT, "a name for each decision kept");
+    const GameReview& review = coach.costliest;
+    for (int j = 0; j < review.count && j < REVIEW_KEPT; ++j) {
+        const ReviewedDecision& decision = review.costliest[j];
+        // The two moves in the notation in force, as the player types them.
+        const int obliged =
+            count_obliged_moves(decision.before, decision.die1, decision.die2, SIDE_O);
+        char played[MOVE_TEXT_CAPACITY];
+        char best[MOVE_TEXT_CAPACITY];
+        write_move_text(coach.notation, decision.before, decision.die1, decision.die2, obliged,
+                        decision.played, played);
+        write_move_text(coach.notation, decision.before, decision.die1, decision.die2, obliged,
+                        decision.best, best);
+        out << "coach: " << RANKS[j] << ", your turn " << decision.turn << ", roll "
+            << decision.die1 << ':' << decision.die2 << ": you played " << played
+            << " and gave away ";
+        print_given_away(out, decision.given_away);
+        out << " points against the best, " << best;
+        print_facts(out, coach, decision.facts, decision.fact_count);
+        out << '\n';
+    }
 }

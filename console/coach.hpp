@@ -1,6 +1,7 @@
 // The coach of --coach: it shows side O, the player, the best moves for a
-// roll on request, judges each of the player's moves against the best one,
-// and sums up at the end how much equity each side gave away.
+// roll on request, judges each of the player's moves against the best one
+// and says what sets the two apart (ai/move_facts), sums up at the end how
+// much equity each side gave away, and goes over the player's costliest moves.
 //
 // The coach looks ahead as the computer does at its level (ai/levels), at
 // least one ply. Equities are in points per game from the player's side:
@@ -9,7 +10,9 @@
 
 #include <ostream>
 
+#include "ai/game_review.hpp"
 #include "ai/lookahead.hpp"
+#include "ai/move_facts.hpp"
 #include "ai/network.hpp"
 #include "ai/review.hpp"
 #include "console/notation.hpp"
@@ -29,7 +32,7 @@ struct CoachTally {
     double given_away = 0.0;  // in points, never negative
 };
 
-// The coach's state for one game (about 320 KB with its scratch: keep it off
+// The coach's state for one game (about 380 KB with its scratch: keep it off
 // the stack). Its analysis of side O's roll is made once and kept until the
 // position or the roll changes.
 struct Coach {
@@ -47,6 +50,10 @@ struct Coach {
     MoveList moves;
     char words[MAX_MOVES][MOVE_TEXT_CAPACITY];
     DecisionReview review;
+
+    // The player's costliest decisions of the game, and the fact finder's space.
+    GameReview costliest;
+    MoveFactsScratch facts_scratch;
 };
 
 // The coach's depth for the computer's level: the level, at least one ply.
@@ -58,10 +65,12 @@ int coach_plies(int level);
 void coach_list_best(Coach& coach, Network& network, LookaheadScratch& scratch, const Board& board,
                      int die1, int die2, int obliged, std::ostream& out);
 
-// Judges side O's Move `played` from `before` with the roll die1, die2: adds
-// the decision to coach.player and, when the Move gave equity away against
-// the best one, writes one line that says how much and names the best move.
-void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratch,
+// Judges side O's Move `played` from `before` with the roll die1, die2, in
+// the player's turn `turn`: adds the decision to coach.player and, when the
+// Move gave equity away against the best one, writes one line that says how
+// much, names the best move and the facts that set the two apart, and offers
+// the decision to coach.costliest.
+void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratch, int turn,
                         const Board& before, int die1, int die2, int obliged,
                         const MoveValue* played, std::ostream& out);
 
@@ -72,3 +81,9 @@ void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scra
 
 // Writes the one line that sums both sides' decisions of the game.
 void print_coach_summary(const Coach& coach, std::ostream& out);
+
+// Writes one line for each of the player's costliest decisions, costliest
+// first: the turn, the roll, the move played, what it gave away against the
+// best move, and the facts that set the two apart. Nothing when the player
+// gave nothing away.
+void print_coach_review(const Coach& coach, std::ostream& out);

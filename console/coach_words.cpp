@@ -11,7 +11,7 @@ void write_count(std::ostream& out, int count, const char* one, const char* many
     }
 }
 
-// "(the best hits 1)", "(the best hits none)": the best move's measure.
+// " (the best hits 1)", " (the best hits none)": the best move's measure.
 void write_best(std::ostream& out, const char* verb, int best) {
     out << " (the best " << verb << ' ';
     if (best == 0) {
@@ -24,7 +24,7 @@ void write_best(std::ostream& out, const char* verb, int best) {
 
 // The point of a PointMade or PointBroken fact as the object of its verb:
 // "your 5 point", "your bar point", "an anchor on 20" (a made anchor) or
-// "your anchor on 20" (one that is kept or broken).
+// "your anchor on 20" (a broken one).
 void write_point(std::ostream& out, const MoveFact& fact, PointNamer name) {
     switch (fact.point_kind) {
         case PointKind::BarPoint:
@@ -54,34 +54,30 @@ int standard_point_number(int point, Side side) {
 void write_move_fact(std::ostream& out, const MoveFact& fact, PointNamer name) {
     switch (fact.kind) {
         case FactKind::Shots:
-            out << "leaves ";
+            out << "yours leaves ";
             write_count(out, fact.played, "shot", "shots");
-            out << " against you";
             write_best(out, "leaves", fact.best);
             return;
         case FactKind::PointMade:
-            out << (fact.played != 0 ? "makes " : "does not make ");
-            write_point(out, fact, name);
-            out << (fact.played != 0 ? " (the best does not)" : " (the best does)");
-            return;
         case FactKind::PointBroken:
-            out << (fact.played != 0 ? "breaks " : "keeps ");
+            // Told of the move that makes or breaks the point; the other does not.
+            out << (fact.played != 0 ? "yours " : "the best ")
+                << (fact.kind == FactKind::PointMade ? "makes " : "breaks ");
             write_point(out, fact, name);
-            out << (fact.played != 0 ? " (the best keeps it)" : " (the best breaks it)");
             return;
         case FactKind::Hits:
-            out << "hits ";
+            out << "yours hits ";
             write_count(out, fact.played, "checker", "checkers");
             write_best(out, "hits", fact.best);
             return;
         case FactKind::BorneOff:
-            out << "bears off ";
+            out << "yours bears off ";
             write_count(out, fact.played, "checker", "checkers");
             write_best(out, "bears off", fact.best);
             return;
         case FactKind::Pips:
-            out << "leaves you " << fact.played << " pips against " << fact.played_opponent
-                << " (the best: " << fact.best << " against " << fact.best_opponent << ')';
+            out << "yours leaves you " << fact.played << " pips to " << fact.played_opponent
+                << " (the best leaves " << fact.best << " to " << fact.best_opponent << ')';
             return;
     }
 }

@@ -1,8 +1,9 @@
 // The words of the coach's facts: each fact of ai/move_facts as a short phrase
-// addressed to the side that moved ("you"), with the best move's measure in
-// brackets, e.g. "leaves 17 shots against you (the best leaves 11)" or
-// "breaks your anchor on 20 (the best keeps it)". Board points are named by
-// the caller's numbering.
+// that compares the move played ("yours", said to the side that moved) with
+// the best one. A measure is told for yours with the best's in brackets,
+// "yours leaves 17 shots (the best leaves 11)"; a point is told of the move
+// that makes or breaks it, "the best makes your 5 point". Board points are
+// named by the caller's numbering.
 #pragma once
 
 #include <ostream>

@@ -140,6 +140,7 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
 // Asks for the player's Move until one is legal, with the same roll each time.
 TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
     std::ostream& out = console.out;
+    ++game.player_turns;
     const int obliged = count_obliged_moves(game.board, game.die1, game.die2, SIDE_O);
     if (obliged == 0) {
         print_roll(out, game);
@@ -182,8 +183,8 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
     const Board before = game.board;
     apply_and_draw(game, game.moves.values, console);
     if (game.coach != nullptr) {
-        coach_judge_player(*game.coach, *game.network, *game.scratch, before, game.die1, game.die2,
-                           obliged, game.moves.values, out);
+        coach_judge_player(*game.coach, *game.network, *game.scratch, game.player_turns, before,
+                           game.die1, game.die2, obliged, game.moves.values, out);
     }
     return TurnOutcome::MOVED;
 }
@@ -273,7 +274,10 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         report_record_failure(console);
     }
     const auto closing = [&](std::ostream& to) {
-        if (game.coach != nullptr) print_coach_summary(*game.coach, to);
+        if (game.coach != nullptr) {
+            print_coach_summary(*game.coach, to);
+            print_coach_review(*game.coach, to);
+        }
         print_closing_lines(to, game.side, result);
     };
     closing(out);

@@ -87,6 +87,7 @@ struct Game {
     Coach* coach = nullptr;               // nullptr without --coach
     GameRecord* record = nullptr;         // nullptr without a record
     Side side;                            // the side to move
+    int player_turns = 0;                 // the player's turns so far, this one included
     int die1;
     int die2;
     MoveList moves;            // the computer's candidates, or the player's typed Move

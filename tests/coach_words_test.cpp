@@ -24,42 +24,41 @@ constexpr MoveFact fact(FactKind kind, int played, int best,
 }
 
 const WordsCase WORDS_CASES[] = {
-    {"ManyShots", fact(FactKind::Shots, 17, 11), "leaves 17 shots against you (the best leaves 11)",
-     "leaves 17 shots against you (the best leaves 11)"},
-    {"NoShotAgainstOne", fact(FactKind::Shots, 0, 1),
-     "leaves no shot against you (the best leaves 1)",
-     "leaves no shot against you (the best leaves 1)"},
+    {"ManyShots", fact(FactKind::Shots, 17, 11), "yours leaves 17 shots (the best leaves 11)",
+     "yours leaves 17 shots (the best leaves 11)"},
+    {"NoShotAgainstOne", fact(FactKind::Shots, 0, 1), "yours leaves no shot (the best leaves 1)",
+     "yours leaves no shot (the best leaves 1)"},
     {"OneShotAgainstNone", fact(FactKind::Shots, 1, 0),
-     "leaves 1 shot against you (the best leaves none)",
-     "leaves 1 shot against you (the best leaves none)"},
+     "yours leaves 1 shot (the best leaves none)", "yours leaves 1 shot (the best leaves none)"},
     {"MakesAHomePoint", fact(FactKind::PointMade, 1, 0, PointKind::Home, 20),
-     "makes your 20 point (the best does not)", "makes your 5 point (the best does not)"},
+     "yours makes your 20 point", "yours makes your 5 point"},
     {"MissesAHomePoint", fact(FactKind::PointMade, 0, 1, PointKind::Home, 20),
-     "does not make your 20 point (the best does)", "does not make your 5 point (the best does)"},
+     "the best makes your 20 point", "the best makes your 5 point"},
     {"MakesTheBarPoint", fact(FactKind::PointMade, 1, 0, PointKind::BarPoint, 18),
-     "makes your bar point (the best does not)", "makes your bar point (the best does not)"},
+     "yours makes your bar point", "yours makes your bar point"},
     {"MakesAnAnchor", fact(FactKind::PointMade, 1, 0, PointKind::Anchor, 5),
-     "makes an anchor on 5 (the best does not)", "makes an anchor on 20 (the best does not)"},
+     "yours makes an anchor on 5", "yours makes an anchor on 20"},
     {"BreaksAnAnchor", fact(FactKind::PointBroken, 1, 0, PointKind::Anchor, 5),
-     "breaks your anchor on 5 (the best keeps it)", "breaks your anchor on 20 (the best keeps it)"},
+     "yours breaks your anchor on 5", "yours breaks your anchor on 20"},
     {"KeepsAPoint", fact(FactKind::PointBroken, 0, 1, PointKind::Other, 12),
-     "keeps your 12 point (the best breaks it)", "keeps your 13 point (the best breaks it)"},
+     "the best breaks your 12 point", "the best breaks your 13 point"},
     {"XNamesBoardPointsInBothNumberings",
-     fact(FactKind::PointMade, 1, 0, PointKind::Home, 5, SIDE_X),
-     "makes your 5 point (the best does not)", "makes your 5 point (the best does not)"},
-    {"HitsTwo", fact(FactKind::Hits, 2, 1), "hits 2 checkers (the best hits 1)",
-     "hits 2 checkers (the best hits 1)"},
-    {"HitsNone", fact(FactKind::Hits, 0, 1), "hits no checker (the best hits 1)",
-     "hits no checker (the best hits 1)"},
+     fact(FactKind::PointMade, 1, 0, PointKind::Home, 5, SIDE_X), "yours makes your 5 point",
+     "yours makes your 5 point"},
+    {"HitsTwo", fact(FactKind::Hits, 2, 1), "yours hits 2 checkers (the best hits 1)",
+     "yours hits 2 checkers (the best hits 1)"},
+    {"HitsNone", fact(FactKind::Hits, 0, 1), "yours hits no checker (the best hits 1)",
+     "yours hits no checker (the best hits 1)"},
     {"BearsOffOneLess", fact(FactKind::BorneOff, 1, 2),
-     "bears off 1 checker (the best bears off 2)", "bears off 1 checker (the best bears off 2)"},
+     "yours bears off 1 checker (the best bears off 2)",
+     "yours bears off 1 checker (the best bears off 2)"},
     {"BearsOffOneMore", fact(FactKind::BorneOff, 1, 0),
-     "bears off 1 checker (the best bears off none)",
-     "bears off 1 checker (the best bears off none)"},
+     "yours bears off 1 checker (the best bears off none)",
+     "yours bears off 1 checker (the best bears off none)"},
     {"Pips",
      {FactKind::Pips, PointKind::Other, SIDE_O, 0, 87, 87, 102, 115},
-     "leaves you 87 pips against 102 (the best: 87 against 115)",
-     "leaves you 87 pips against 102 (the best: 87 against 115)"},
+     "yours leaves you 87 pips to 102 (the best leaves 87 to 115)",
+     "yours leaves you 87 pips to 102 (the best leaves 87 to 115)"},
 };
 
 class FactWords : public testing::TestWithParam<WordsCase> {};
@@ -88,9 +87,7 @@ TEST(FactPhrases, AreJoinedBySemicolonsAndNoneWriteNothing) {
     write_move_facts(two, facts, 2, standard_point_number);
     write_move_facts(none, facts, 0, standard_point_number);
     // Then they are joined by a semicolon, and nothing is written for none
-    EXPECT_EQ(two.str(),
-              "leaves 17 shots against you (the best leaves 11); does not make your 5 point "
-              "(the best does)");
+    EXPECT_EQ(two.str(), "yours leaves 17 shots (the best leaves 11); the best makes your 5 point");
     EXPECT_EQ(none.str(), "");
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "ai/network.hpp"
 #include "console/display.hpp"
+#include "console/typed_move.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
+#include "rules/player_move.hpp"
 #include "tests/board_builder.hpp"
 #include "tests/game_script.hpp"
 #include "tests/named_cases.hpp"
@@ -446,19 +451,33 @@ double number_after(const std::string& text, const std::string& label, std::size
                                       : std::strtod(text.c_str() + found + label.size(), nullptr);
 }
 
+// Plays the game of `seed` with the coach for `coached` and returns the exit status.
+int play_coached_game(CoachedPlayer& coached, std::int64_t seed) {
+    const GameConsole console{coached.player.in,
+                              coached.player.out,
+                              coached.player.err,
+                              note_coached_key,
+                              nullptr,
+                              answer_coached,
+                              &coached};
+    return play_game(console, GameOptions{.seed = seed, .coach = true});
+}
+
+// The start of the coach's review lines at the end of a game, costliest first.
+const std::string REVIEW_RANKS[] = {"coach: costliest, ", "coach: 2nd costliest, ",
+                                    "coach: 3rd costliest, "};
+
+bool is_review_line(const std::string& said) {
+    return std::any_of(std::begin(REVIEW_RANKS), std::end(REVIEW_RANKS),
+                       [&](const std::string& rank) { return said.rfind(rank, 0) == 0; });
+}
+
 TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
     for (const std::int64_t seed : {3, 8, 21}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         // Given a game with the coach, whose player asks it now and then
         CoachedPlayer coached;
-        const GameConsole console{coached.player.in,
-                                  coached.player.out,
-                                  coached.player.err,
-                                  note_coached_key,
-                                  nullptr,
-                                  answer_coached,
-                                  &coached};
-        ASSERT_EQ(play_game(console, GameOptions{.seed = seed, .coach = true}), EXIT_GAME_OVER);
+        ASSERT_EQ(play_coached_game(coached, seed), EXIT_GAME_OVER);
         const std::string text = coached.player.out.str();
 
         // When the same words, less the questions, are played without the coach
@@ -474,7 +493,7 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
         // they answered, is the plain game
         std::string filtered;
         std::istringstream lines(text);
-        int lists = 0, judgements = 0, summaries = 0;
+        int lists = 0, judgements = 0, summaries = 0, reviews = 0;
         double given_away = 0.0;
         for (std::string line; std::getline(lines, line);) {
             const std::size_t coach = line.find("coach: ");
@@ -506,6 +525,11 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
                 EXPECT_GT(given, 0.0) << said;
                 EXPECT_NEAR(given, best - equity, 0.0011) << said;
                 given_away += given;
+            } else if (is_review_line(said)) {
+                // Gone over below, in TheCoachReviewsThePlayersCostliestMovesAfterTheSummary.
+                ++reviews;
+                EXPECT_EQ(coach, 0u);
+                EXPECT_EQ(summaries, 1) << said;
             } else {
                 ++summaries;
                 EXPECT_EQ(coach, 0u);
@@ -526,10 +550,144 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
             << std::string(differ.first, filtered.end()).substr(0, 200);
         EXPECT_GT(lists, 0);
         EXPECT_EQ(summaries, 1);
+        EXPECT_EQ(reviews, std::min(judgements, 3));
         EXPECT_GT(judgements, 0);
         EXPECT_GT(coached.followed, 0);
         // A suggestion followed is never judged: it was the best move.
         EXPECT_LE(judgements, coached.moves - coached.followed);
+    }
+}
+
+// The position that side O's starts word `word` reaches from `board` with the
+// roll die1, die2, or none when the game refuses the word.
+std::optional<Board> position_after_word(const Board& board, int die1, int die2,
+                                         const std::string& word) {
+    const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+    MoveValue move[MAX_MOVE_VALUES];
+    if (!build_typed_move(word.c_str(), obliged, die1, move) ||
+        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
+        return std::nullopt;
+    }
+    return board_after(board, move, SIDE_O);
+}
+
+// An equity given away as the coach writes it: "0.123", or "less than 0.001".
+double given_away_value(const std::string& given) {
+    return given.rfind("less than", 0) == 0 ? 0.0 : std::strtod(given.c_str(), nullptr);
+}
+
+TEST(PlayGame, TheCoachReviewsThePlayersCostliestMovesAfterTheSummary) {
+    for (const std::int64_t seed : {3, 8, 21}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        // Given a game with the coach, and the words of the player that the
+        // game took, one for each turn in which the player moved
+        CoachedPlayer coached;
+        ASSERT_EQ(play_coached_game(coached, seed), EXIT_GAME_OVER);
+        struct Taken {
+            std::string word;
+            Board board;
+        };
+        std::vector<Taken> taken;
+        for (std::size_t k = 0; k < coached.player.words.size(); ++k) {
+            if (!coached.player.rejected[k])
+                taken.push_back({coached.player.words[k], coached.player.boards[k]});
+        }
+
+        // When the transcript is read: the player's turns counted (whether it
+        // could move or not, as the numbered lines of a game record count
+        // them), each judging line noted with its turn, roll and move
+        struct Judged {
+            int turn;
+            int die1;
+            int die2;
+            Taken played;
+            std::string given;
+            std::string best;
+            std::string facts;
+        };
+        static const std::regex JUDGING(
+            R"(coach: your move \([+-][0-9.]+\) gave away (.+?) points against the best, (\S+) )"
+            R"(\([+-][0-9.]+\)(?:: (.*))?)");
+        static const std::regex REVIEW(
+            R"(coach: [a-z0-9 ]+, your turn ([0-9]+), roll ([1-6]):([1-6]): you played (\S+) and gave )"
+            R"(away (.+?) points against the best, (\S+?)(?:: (.*))?)");
+        std::vector<Judged> judged;
+        std::vector<std::string> lines;
+        int player_turns = 0, moved_turns = 0, die1 = 0, die2 = 0;
+        bool players_turn = false;
+        std::istringstream text(coached.player.out.str());
+        for (std::string line; std::getline(text, line);) {
+            lines.push_back(line);
+            const bool asks = line.find(" specify ") != std::string::npos;
+            if (line.find("for AI(X)") != std::string::npos) {
+                players_turn = false;
+            } else if (!players_turn &&
+                       (asks || line.find("(0 possible moves)") != std::string::npos)) {
+                players_turn = true;
+                ++player_turns;
+                if (asks) ++moved_turns;
+                const std::size_t roll = line.find("roll dice ");
+                ASSERT_NE(roll, std::string::npos) << line;
+                ASSERT_EQ(std::sscanf(line.c_str() + roll, "roll dice %d:%d", &die1, &die2), 2);
+            }
+            std::smatch match;
+            if (std::regex_match(line, match, JUDGING)) {
+                ASSERT_TRUE(players_turn) << line;
+                ASSERT_GT(moved_turns, 0);
+                ASSERT_LE(moved_turns, static_cast<int>(taken.size()));
+                judged.push_back({player_turns, die1, die2, taken[moved_turns - 1], match[1],
+                                  match[2], match[3]});
+            }
+        }
+        ASSERT_FALSE(judged.empty());
+
+        // Then right after the summary line, before the closing lines, come
+        // the costliest judged moves, three at most, costliest first
+        const auto summary = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("coach: you gave away ", 0) == 0;
+        });
+        ASSERT_NE(summary, lines.end());
+        const int kept = std::min(static_cast<int>(judged.size()), 3);
+        ASSERT_GT(lines.end() - summary, kept + 1);
+        EXPECT_EQ(summary[kept + 1].rfind("*** ", 0), 0u) << summary[kept + 1];
+        std::vector<int> kept_turns;
+        double least_kept = 1e9;
+        for (int j = 0; j < kept; ++j) {
+            const std::string& line = summary[j + 1];
+            SCOPED_TRACE(line);
+            EXPECT_EQ(line.rfind(REVIEW_RANKS[j], 0), 0u);
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(line, match, REVIEW));
+            // ...each the move judged in that turn of the player, with its
+            // roll, what it gave away, the best move and the facts
+            const int turn = std::stoi(match[1]);
+            const auto move = std::find_if(judged.begin(), judged.end(),
+                                           [&](const Judged& other) { return other.turn == turn; });
+            ASSERT_NE(move, judged.end()) << "no move judged in turn " << turn;
+            EXPECT_EQ(std::stoi(match[2]), move->die1);
+            EXPECT_EQ(std::stoi(match[3]), move->die2);
+            EXPECT_EQ(match[5], move->given);
+            EXPECT_EQ(match[6], move->best);
+            EXPECT_EQ(match[7], move->facts);
+            // ...and the move played named by a word that reaches the same
+            // position as the one typed
+            const Board& before = move->played.board;
+            const std::optional<Board> named =
+                position_after_word(before, move->die1, move->die2, match[4]);
+            ASSERT_TRUE(named.has_value()) << match[4];
+            EXPECT_EQ(named,
+                      position_after_word(before, move->die1, move->die2, move->played.word));
+            const double value = given_away_value(move->given);
+            EXPECT_LE(value, least_kept) << "costliest first";
+            least_kept = std::min(least_kept, value);
+            kept_turns.push_back(turn);
+        }
+        // ...and no move left out gave away more than one kept
+        for (const Judged& move : judged) {
+            if (std::find(kept_turns.begin(), kept_turns.end(), move.turn) == kept_turns.end()) {
+                EXPECT_LE(given_away_value(move.given), least_kept) << "turn " << move.turn;
+            }
+        }
     }
 }
 
