@@ -512,20 +512,20 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
             break;
         case MoveRefusal::NO_SUCH_DIE:
             write_pair(out, verdict.point, verdict.other);
-            out << ": no die of " << die1 << ':' << die2
+            out << ": no die of " << die1 << '-' << die2
                 << (die1 == die2 ? ", nor a sum of them," : ", nor their sum,")
                 << " moves a checker that far";
             break;
         case MoveRefusal::DIE_TWICE:
-            out << "the roll " << die1 << ':' << die2 << " has one " << verdict.die
+            out << "the roll " << die1 << '-' << die2 << " has one " << verdict.die
                 << ", which this move plays more than once";
             break;
         case MoveRefusal::TOO_MANY_DICE:
             if (verdict.count < dice_count(die1, die2)) {
                 out << "only " << verdict.count << ' ' << plural(verdict.count, "die", "dice")
-                    << " of " << die1 << ':' << die2 << " can be played here";
+                    << " of " << die1 << '-' << die2 << " can be played here";
             } else {
-                out << "the roll " << die1 << ':' << die2 << " plays " << verdict.count << " dice";
+                out << "the roll " << die1 << '-' << die2 << " plays " << verdict.count << " dice";
             }
             out << "; this move plays more";
             break;
@@ -560,7 +560,7 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
                 << " only when no checker stands higher";
             break;
         case MoveRefusal::NOT_LEGAL:
-            out << "that move is not legal with " << die1 << ':' << die2;
+            out << "that move is not legal with " << die1 << '-' << die2;
             break;
     }
 }

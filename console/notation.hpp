@@ -82,7 +82,7 @@ MoveVerdict read_standard_move(const Board& board, int die1, int die2, int oblig
                                const char* text, MoveValue* move);
 
 // Writes the reason of a refused `verdict` for the roll die1, die2 as one
-// line, without the line end.
+// line, without the line end; the roll is written as players write it, "3-1".
 void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream& out);
 
 // How the player types moves and how the game shows them: as the word of
