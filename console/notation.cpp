@@ -299,7 +299,9 @@ MoveVerdict diagnose_steps(const Board& board, TypedStep* steps, int count) {
         const int bar = bar_count(copy, SIDE_O);
         if (from != O_BAR && bar > 0) return {MoveRefusal::BAR_FIRST, 0, 0, 0, bar};
         if (own_count(copy, from, SIDE_O) <= 0) {
-            return {MoveRefusal::NO_CHECKER, standard_point(from, SIDE_O)};
+            const int there = own_count(board, from, SIDE_O);
+            return {MoveRefusal::NO_CHECKER, standard_point(from, SIDE_O), 0, 0,
+                    there > 0 ? there : 0};
         }
         if (to <= LAST_POINT && !is_open(copy, to, SIDE_O)) {
             return {MoveRefusal::BLOCKED, standard_point(to, SIDE_O)};
@@ -538,10 +540,16 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
             }
             break;
         case MoveRefusal::NO_CHECKER:
-            if (verdict.point == STANDARD_BAR) {
-                out << "you have no checker on the bar";
+            out << "you have ";
+            if (verdict.count == 0) {
+                out << "no checker";
             } else {
-                out << "you have no checker on " << verdict.point;
+                out << "only " << verdict.count << plural(verdict.count, " checker", " checkers");
+            }
+            if (verdict.point == STANDARD_BAR) {
+                out << " on the bar";
+            } else {
+                out << " on " << verdict.point;
             }
             break;
         case MoveRefusal::BAR_FIRST:

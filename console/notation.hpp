@@ -47,7 +47,7 @@ enum class MoveRefusal {
     DIE_TWICE,      // the move plays the die `die` more often than the roll allows
     TOO_MANY_DICE,  // the move plays more dice than the roll lets be played (`count`)
     MORE_DICE,      // the move plays too few dice: `count` must be played, `die` is left
-    NO_CHECKER,     // no checker of the player stands on `point`
+    NO_CHECKER,     // the move takes more checkers from `point` than the `count` there
     BAR_FIRST,      // `count` checkers are on the bar and must enter first
     BLOCKED,        // the point `point` holds two or more of the computer's checkers
     NOT_ALL_HOME,   // bearing off from `point` before every checker is home
