@@ -98,8 +98,14 @@ void coach_list_best(Coach& coach, Network& network, LookaheadScratch& scratch, 
         out << "no move to suggest\n";
         return;
     }
-    out << "best for " << die1 << ':' << die2 << ", looking " << coach.plies
-        << (coach.plies == 1 ? " roll" : " rolls") << " ahead:";
+    out << "best for ";
+    if (coach.notation == MoveNotation::STANDARD) {
+        out << (die1 > die2 ? die1 : die2) << '-'
+            << (die1 > die2 ? die2 : die1);  // as players write it
+    } else {
+        out << die1 << ':' << die2;
+    }
+    out << ", looking " << coach.plies << (coach.plies == 1 ? " roll" : " rolls") << " ahead:";
     for (int j = 0; j < review.ranked_count && j < COACH_LISTED; ++j) {
         out << (j == 0 ? " " : ", ") << coach.words[review.ranked[j].index] << " (";
         print_points(out, points_for(SIDE_O, review.ranked[j].value));

@@ -138,7 +138,7 @@ std::string numbered_border(const int (&points)[12]) {
 
 }  // namespace
 
-void draw_standard_board(const Board& board, Side side_to_move, std::ostream& out) {
+void draw_standard_board(const Board& board, std::optional<Side> side_to_move, std::ostream& out) {
     // The player's point s is Board slot 25 - s.
     int top[12], bottom[12];
     for (int k = 0; k < 12; ++k) {
@@ -173,7 +173,7 @@ void draw_standard_board(const Board& board, Side side_to_move, std::ostream& ou
     beside[0] = "X (computer)";
     beside[1] = "pips " + std::to_string(pip_count(board, SIDE_X));
     beside[2] = counts(SIDE_X);
-    beside[1 + STACK_ROWS] = side_to_move == SIDE_X ? "X to move" : "O to move";
+    if (side_to_move) beside[1 + STACK_ROWS] = *side_to_move == SIDE_X ? "X to move" : "O to move";
     beside[STANDARD_PICTURE_LINES - 3] = "O (you)";
     beside[STANDARD_PICTURE_LINES - 2] = "pips " + std::to_string(pip_count(board, SIDE_O));
     beside[STANDARD_PICTURE_LINES - 1] = counts(SIDE_O);

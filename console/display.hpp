@@ -3,6 +3,7 @@
 // standing on the bottom, and a status line for side X. 27 columns wide.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include "rules/types.hpp"
@@ -22,5 +23,6 @@ constexpr int STANDARD_PICTURE_LINES = 13;
 // five checkers shows its count in its fifth row; the bar column holds X's
 // checkers on the bar at the top and O's at the bottom. Beside the board, for
 // each side: its pip count, its checkers on the bar and borne off; between
-// them whose turn it is (`side_to_move`: SIDE_O or SIDE_X). 73 columns wide.
-void draw_standard_board(const Board& board, Side side_to_move, std::ostream& out);
+// them whose turn it is (`side_to_move`: SIDE_O or SIDE_X; none before the
+// opening roll and once the game is won). 73 columns wide.
+void draw_standard_board(const Board& board, std::optional<Side> side_to_move, std::ostream& out);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "ai/choose.hpp"
 #include "ai/levels.hpp"
@@ -27,39 +28,54 @@ bool was_continued(const GameConsole& console) {
     return console.was_continued != nullptr && console.was_continued(console.context);
 }
 
+// Draws the game's board in its notation: the game's own picture, or the
+// picture from the player's side with `to_move`, the side whose turn comes
+// (none before the opening roll and once the game is won), and a blank line.
+void draw_position(const Game& game, std::optional<Side> to_move, std::ostream& out) {
+    if (game.notation == MoveNotation::STANDARD) {
+        draw_standard_board(game.board, to_move, out);
+        out << '\n';
+    } else {
+        draw_board(game.board, out);
+    }
+}
+
 // Draws the screen again after the program was stopped and continued: the
-// console emptied, `board`, and `request(out)`, the text that awaits an answer.
+// console emptied, the game's board with `to_move`, and `request(out)`, the
+// text that awaits an answer.
 template <typename Request>
-void draw_again(const GameConsole& console, const Board& board, const Request& request) {
+void draw_again(const GameConsole& console, const Game& game, std::optional<Side> to_move,
+                const Request& request) {
     console.out.flush();
     if (console.clear_screen != nullptr) console.clear_screen(console.context);
-    draw_board(board, console.out);
+    draw_position(game, to_move, console.out);
     request(console.out);
 }
 
 // Shows everything written so far, then waits for the player's key; after a
-// stop and continue it draws `board` and `request` again and waits anew.
+// stop and continue it draws the board and `request` again and waits anew.
 template <typename Request>
-void wait_for_key(const GameConsole& console, const Board& board, const Request& request) {
+void wait_for_key(const GameConsole& console, const Game& game, std::optional<Side> to_move,
+                  const Request& request) {
     for (;;) {
         console.out.flush();
         console.wait_for_key(console.context);
         if (!was_continued(console)) return;
-        draw_again(console, board, request);
+        draw_again(console, game, to_move, request);
     }
 }
 
 // Shows everything written so far, then waits for the player's line where
-// the console waits for lines; after a stop and continue it draws `board`
-// and `request` again and waits anew.
+// the console waits for lines; after a stop and continue it draws the board
+// (side O to move) and `request` again and waits anew.
 template <typename Request>
-void wait_for_line(const GameConsole& console, const Board& board, const Request& request) {
+void wait_for_line(const GameConsole& console, const Game& game, const Request& request) {
     for (;;) {
         console.out.flush();
         if (console.wait_for_line == nullptr) return;
         console.wait_for_line(console.context);
         if (!was_continued(console)) return;
-        draw_again(console, board, request);
+        draw_again(console, game, SIDE_O, request);
     }
 }
 
@@ -79,18 +95,49 @@ void print_computer_move(std::ostream& out, const Game& game, int options,
     out << " (press a key)\n";
 }
 
-// The lines below the first picture, before the first key.
-void print_instructions(std::ostream& out) {
+// "6-4": a roll as players write it, the higher die first.
+void print_standard_roll(std::ostream& out, const Game& game) {
+    const int high = game.die1 > game.die2 ? game.die1 : game.die2;
+    const int low = game.die1 > game.die2 ? game.die2 : game.die1;
+    out << high << '-' << low;
+}
+
+// The line that shows the computer's Move `chosen` in standard notation, in
+// its own numbering as a printed game shows it, and asks for a key.
+void print_standard_computer_move(std::ostream& out, const Game& game, const MoveValue* chosen) {
+    char text[MOVE_TEXT_CAPACITY];
+    write_standard_move(game.board, SIDE_X, chosen, text);
+    out << "X rolls ";
+    print_standard_roll(out, game);
+    out << ": " << text << " (press a key)\n";
+}
+
+// The lines below the first picture, before the first key. In standard
+// notation they say how moves are typed, and that "?" asks the coach.
+void print_instructions(std::ostream& out, MoveNotation notation, bool coach) {
+    if (notation == MoveNotation::STANDARD) {
+        out << "You play O, the computer X. Your home board is 1 to 6, at the bottom right:\n"
+               "your checkers move down towards 1 and are borne off from there. The computer\n"
+               "writes its moves in its own numbering, as players do: its 24 is your 1.\n"
+               "Type your move as from/to pairs, like 13/10 8/3; bar/22 enters from the bar,\n"
+               "6/off bears off, 24/18/13 moves one checker on, 8/4(2) moves two alike.\n";
+        if (coach) out << "Type ? at your turn for the coach's best moves.\n";
+        out << "Press any key to play some backgammon mortal!\n";
+        return;
+    }
     out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
            "using their position numbers\n"
         << "If you want to move just one checker for both dice, use one number only\n"
         << "Press any key to play some backgammon mortal!\n";
 }
 
-// Plays `move` on the game's board and shows the new position below the old.
+// Plays `move` on the game's board and shows the new position below the old,
+// with the other side to move unless the Move has won the game.
 void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& console) {
     apply_move(game.board, move, game.side);
-    draw_board(game.board, console.out);
+    const std::optional<Side> to_move =
+        game_result(game.board) != 0 ? std::nullopt : std::optional<Side>(opponent(game.side));
+    draw_position(game, to_move, console.out);
 }
 
 // The one line that says the record failed, written once per game.
@@ -114,9 +161,16 @@ void note_turn(Game& game, const GameConsole& console, const MoveValue* move) {
 TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
     std::ostream& out = console.out;
     const int options = generate_moves(game.board, game.die1, game.die2, SIDE_X, game.moves);
+    const bool standard = game.notation == MoveNotation::STANDARD;
     if (options == 0) {
-        print_roll(out, game);
-        out << " gives 0 options for AI(X): NO valid moves, lose turn!\n";
+        if (standard) {
+            out << "X rolls ";
+            print_standard_roll(out, game);
+            out << ": no legal move\n";
+        } else {
+            print_roll(out, game);
+            out << " gives 0 options for AI(X): NO valid moves, lose turn!\n";
+        }
         note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
@@ -129,25 +183,24 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
         coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, game.moves,
                              chosen);
     }
-    const auto request = [&](std::ostream& to) { print_computer_move(to, game, options, chosen); };
+    const auto request = [&](std::ostream& to) {
+        if (standard) {
+            print_standard_computer_move(to, game, chosen);
+        } else {
+            print_computer_move(to, game, options, chosen);
+        }
+    };
     request(out);
     note_turn(game, console, chosen);
-    wait_for_key(console, game.board, request);
+    wait_for_key(console, game, SIDE_X, request);
     apply_and_draw(game, chosen, console);
     return TurnOutcome::MOVED;
 }
 
-// Asks for the player's Move until one is legal, with the same roll each time.
-TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
+// Asks for the player's Move as a word of starts until one is legal, with the
+// same roll each time, and leaves it in game.moves. False when the input ends.
+bool read_starts_answer(Game& game, const GameConsole& console, int obliged) {
     std::ostream& out = console.out;
-    ++game.player_turns;
-    const int obliged = count_obliged_moves(game.board, game.die1, game.die2, SIDE_O);
-    if (obliged == 0) {
-        print_roll(out, game);
-        out << " (0 possible moves): NO valid moves, lose turn!\n";
-        note_turn(game, console, nullptr);
-        return TurnOutcome::LOST;
-    }
     const auto request = [&](std::ostream& to) {
         print_roll(to, game);
         to << " specify " << obliged << " moves: ";
@@ -157,10 +210,10 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         if (console.before_word != nullptr) {
             console.before_word(console.context, game.board, game.die1, game.die2, obliged);
         }
-        wait_for_line(console, game.board, request);
+        wait_for_line(console, game, request);
         const WordStatus status = console.lines ? read_answer_line(console.in, game.word)
                                                 : read_word(console.in, game.word);
-        if (status == WordStatus::INPUT_ENDED) return TurnOutcome::INPUT_ENDED;
+        if (status == WordStatus::INPUT_ENDED) return false;
         if (game.coach != nullptr && status == WordStatus::READ &&
             std::strcmp(game.word, COACH_WORD) == 0) {
             coach_list_best(*game.coach, *game.network, *game.scratch, game.board, game.die1,
@@ -172,13 +225,87 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
         if (status == WordStatus::READ && !from_to &&
             build_typed_move(game.word, obliged, game.die1, game.moves.values) &&
             check_player_move(game.board, game.die1, game.die2, SIDE_O, game.moves.values) == 1) {
-            break;
+            return true;
         }
         out << "enter comma separated checker (O) positions in [1," << LAST_POINT
             << "] to move with dice\n";
         if (game.board[O_BAR] != 0) out << "hit checkers must be moved first from position 0\n";
         if (from_to) out << NOTATION_HINT;
     }
+}
+
+// "O to play 6-4: ", the request for the player's move in standard notation,
+// saying when fewer dice than the roll's can be played, and how to ask the coach.
+void print_standard_request(std::ostream& out, const Game& game, int obliged) {
+    out << "O to play ";
+    print_standard_roll(out, game);
+    const int dice = dice_count(game.die1, game.die2);
+    const bool fewer = obliged < dice;
+    if (fewer || game.coach != nullptr) out << " (";
+    if (fewer && obliged == 1) out << "only one die can be played";
+    if (fewer && obliged > 1) out << "only " << obliged << " of the " << dice << " can be played";
+    if (fewer && game.coach != nullptr) out << "; ";
+    if (game.coach != nullptr) out << COACH_WORD << " asks the coach";
+    if (fewer || game.coach != nullptr) out << ')';
+    out << ": ";
+}
+
+// Asks for the player's Move in standard notation until one is legal, with the
+// same roll each time, and leaves it in game.moves: one line is one answer,
+// typed or read from a script, and a refused one gets its reason. False when
+// the input ends.
+bool read_standard_answer(Game& game, const GameConsole& console, int obliged) {
+    std::ostream& out = console.out;
+    const auto request = [&](std::ostream& to) { print_standard_request(to, game, obliged); };
+    for (;;) {
+        request(out);
+        if (console.before_word != nullptr) {
+            console.before_word(console.context, game.board, game.die1, game.die2, obliged);
+        }
+        wait_for_line(console, game, request);
+        char line[LINE_CAPACITY];
+        const WordStatus status = read_line(console.in, line);
+        if (status == WordStatus::INPUT_ENDED) return false;
+        if (game.coach != nullptr && status == WordStatus::READ &&
+            std::strcmp(line, COACH_WORD) == 0) {
+            coach_list_best(*game.coach, *game.network, *game.scratch, game.board, game.die1,
+                            game.die2, obliged, out);
+            continue;
+        }
+        MoveVerdict verdict{MoveRefusal::MALFORMED};
+        if (status == WordStatus::READ) {
+            verdict = read_standard_move(game.board, game.die1, game.die2, obliged, line,
+                                         game.moves.values);
+        }
+        if (verdict.refusal == MoveRefusal::NONE) return true;
+        // The reason names the roll as the request does, the higher die first.
+        write_refusal(verdict, game.die1 > game.die2 ? game.die1 : game.die2,
+                      game.die1 > game.die2 ? game.die2 : game.die1, out);
+        out << '\n';
+    }
+}
+
+// Asks for the player's Move until one is legal, with the same roll each time.
+TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
+    std::ostream& out = console.out;
+    ++game.player_turns;
+    const int obliged = count_obliged_moves(game.board, game.die1, game.die2, SIDE_O);
+    const bool standard = game.notation == MoveNotation::STANDARD;
+    if (obliged == 0) {
+        if (standard) {
+            out << "O rolls ";
+            print_standard_roll(out, game);
+            out << ": no legal move\n";
+        } else {
+            print_roll(out, game);
+            out << " (0 possible moves): NO valid moves, lose turn!\n";
+        }
+        note_turn(game, console, nullptr);
+        return TurnOutcome::LOST;
+    }
+    const bool answered = standard ? read_standard_answer(game, console, obliged)
+                                   : read_starts_answer(game, console, obliged);
+    if (!answered) return TurnOutcome::INPUT_ENDED;
     note_turn(game, console, game.moves.values);
     const Board before = game.board;
     apply_and_draw(game, game.moves.values, console);
@@ -201,6 +328,11 @@ void print_closing_lines(std::ostream& out, Side winner, int result) {
     const bool double_win = result == 2 || result == -2;
     out << "*** " << (winner == SIDE_X ? "AI(X)" : "YOU(O)") << ' ' << (double_win ? "double " : "")
         << "win! \n********************\n\n";
+}
+
+void print_points_won(std::ostream& out, Side winner, int result) {
+    const bool gammon = result == 2 || result == -2;
+    out << side_letter(winner) << (gammon ? " wins a gammon, 2 points\n" : " wins 1 point\n");
 }
 
 int play_game(const GameConsole& console, const GameOptions& options) {
@@ -237,12 +369,16 @@ int play_game(const GameConsole& console, const GameOptions& options) {
         coach->notation = options.notation;
         game.coach = coach.get();
     }
+    game.notation = options.notation;
     game.board = opening_position();
     out.flush();
     if (console.clear_screen != nullptr) console.clear_screen(console.context);
-    draw_board(game.board, out);
-    print_instructions(out);
-    wait_for_key(console, game.board, print_instructions);
+    draw_position(game, std::nullopt, out);
+    const auto instructions = [&](std::ostream& to) {
+        print_instructions(to, options.notation, options.coach);
+    };
+    instructions(out);
+    wait_for_key(console, game, std::nullopt, instructions);
 
     game.side = roll_opening(game.die1, game.die2);
     out << side_letter(game.side) << " plays first\n";
@@ -278,9 +414,10 @@ int play_game(const GameConsole& console, const GameOptions& options) {
             print_coach_summary(*game.coach, to);
             print_coach_review(*game.coach, to);
         }
+        if (game.notation == MoveNotation::STANDARD) print_points_won(to, game.side, result);
         print_closing_lines(to, game.side, result);
     };
     closing(out);
-    wait_for_key(console, game.board, closing);
+    wait_for_key(console, game, std::nullopt, closing);
     return EXIT_GAME_OVER;
 }

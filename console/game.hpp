@@ -83,11 +83,12 @@ struct Game {
     Board board;
     Network* network;  // owned by play_game; nullptr makes the computer use the reference evaluator
     int level = 0;     // the computer's level (ai/levels); above 0 it needs the network
-    LookaheadScratch* scratch = nullptr;  // for a level above 0 and the coach
-    Coach* coach = nullptr;               // nullptr without --coach
-    GameRecord* record = nullptr;         // nullptr without a record
-    Side side;                            // the side to move
-    int player_turns = 0;                 // the player's turns so far, this one included
+    LookaheadScratch* scratch = nullptr;           // for a level above 0 and the coach
+    Coach* coach = nullptr;                        // nullptr without --coach
+    GameRecord* record = nullptr;                  // nullptr without a record
+    MoveNotation notation = MoveNotation::STARTS;  // how the player types and sees moves
+    Side side;                                     // the side to move
+    int player_turns = 0;                          // the player's turns so far, this one included
     int die1;
     int die2;
     MoveList moves;            // the computer's candidates, or the player's typed Move
@@ -107,6 +108,10 @@ TurnOutcome play_turn(Game& game, const GameConsole& console);
 // Writes the closing lines for `result` (game_result: +-1 single, +-2 double)
 // won by `winner`, the side that made the last Move.
 void print_closing_lines(std::ostream& out, Side winner, int result);
+
+// Writes the line of standard notation that says what `winner` won with
+// `result` (game_result): "X wins 1 point", "O wins a gammon, 2 points".
+void print_points_won(std::ostream& out, Side winner, int result);
 
 // Runs one whole game with `options` on `console` and returns the program's
 // exit status: EXIT_GAME_OVER, EXIT_INPUT_ENDED or EXIT_NO_MEMORY.

@@ -299,7 +299,9 @@ MoveVerdict diagnose_steps(const Board& board, TypedStep* steps, int count) {
         const int bar = bar_count(copy, SIDE_O);
         if (from != O_BAR && bar > 0) return {MoveRefusal::BAR_FIRST, 0, 0, 0, bar};
         if (own_count(copy, from, SIDE_O) <= 0) {
-            return {MoveRefusal::NO_CHECKER, standard_point(from, SIDE_O)};
+            const int there = own_count(board, from, SIDE_O);
+            return {MoveRefusal::NO_CHECKER, standard_point(from, SIDE_O), 0, 0,
+                    there > 0 ? there : 0};
         }
         if (to <= LAST_POINT && !is_open(copy, to, SIDE_O)) {
             return {MoveRefusal::BLOCKED, standard_point(to, SIDE_O)};
@@ -512,20 +514,20 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
             break;
         case MoveRefusal::NO_SUCH_DIE:
             write_pair(out, verdict.point, verdict.other);
-            out << ": no die of " << die1 << ':' << die2
+            out << ": no die of " << die1 << '-' << die2
                 << (die1 == die2 ? ", nor a sum of them," : ", nor their sum,")
                 << " moves a checker that far";
             break;
         case MoveRefusal::DIE_TWICE:
-            out << "the roll " << die1 << ':' << die2 << " has one " << verdict.die
+            out << "the roll " << die1 << '-' << die2 << " has one " << verdict.die
                 << ", which this move plays more than once";
             break;
         case MoveRefusal::TOO_MANY_DICE:
             if (verdict.count < dice_count(die1, die2)) {
                 out << "only " << verdict.count << ' ' << plural(verdict.count, "die", "dice")
-                    << " of " << die1 << ':' << die2 << " can be played here";
+                    << " of " << die1 << '-' << die2 << " can be played here";
             } else {
-                out << "the roll " << die1 << ':' << die2 << " plays " << verdict.count << " dice";
+                out << "the roll " << die1 << '-' << die2 << " plays " << verdict.count << " dice";
             }
             out << "; this move plays more";
             break;
@@ -538,10 +540,16 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
             }
             break;
         case MoveRefusal::NO_CHECKER:
-            if (verdict.point == STANDARD_BAR) {
-                out << "you have no checker on the bar";
+            out << "you have ";
+            if (verdict.count == 0) {
+                out << "no checker";
             } else {
-                out << "you have no checker on " << verdict.point;
+                out << "only " << verdict.count << plural(verdict.count, " checker", " checkers");
+            }
+            if (verdict.point == STANDARD_BAR) {
+                out << " on the bar";
+            } else {
+                out << " on " << verdict.point;
             }
             break;
         case MoveRefusal::BAR_FIRST:
@@ -560,7 +568,7 @@ void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream&
                 << " only when no checker stands higher";
             break;
         case MoveRefusal::NOT_LEGAL:
-            out << "that move is not legal with " << die1 << ':' << die2;
+            out << "that move is not legal with " << die1 << '-' << die2;
             break;
     }
 }

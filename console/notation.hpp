@@ -47,7 +47,7 @@ enum class MoveRefusal {
     DIE_TWICE,      // the move plays the die `die` more often than the roll allows
     TOO_MANY_DICE,  // the move plays more dice than the roll lets be played (`count`)
     MORE_DICE,      // the move plays too few dice: `count` must be played, `die` is left
-    NO_CHECKER,     // no checker of the player stands on `point`
+    NO_CHECKER,     // the move takes more checkers from `point` than the `count` there
     BAR_FIRST,      // `count` checkers are on the bar and must enter first
     BLOCKED,        // the point `point` holds two or more of the computer's checkers
     NOT_ALL_HOME,   // bearing off from `point` before every checker is home
@@ -82,7 +82,7 @@ MoveVerdict read_standard_move(const Board& board, int die1, int die2, int oblig
                                const char* text, MoveValue* move);
 
 // Writes the reason of a refused `verdict` for the roll die1, die2 as one
-// line, without the line end.
+// line, without the line end; the roll is written as players write it, "3-1".
 void write_refusal(const MoveVerdict& verdict, int die1, int die2, std::ostream& out);
 
 // How the player types moves and how the game shows them: as the word of

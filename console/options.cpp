@@ -24,10 +24,12 @@ struct OptionRow {
     std::int64_t highest;
     // Records the option in the command line; a flag gets 0 as its value.
     void (*apply)(CommandLine& command, std::int64_t value);
-    // For an option whose value is a text (a file name) in place of a number:
-    // records it; nullptr for every other option.
-    void (*apply_text)(CommandLine& command, std::string_view text);
-    const char* help;  // its explanation in the usage text; '\n' starts a continued line
+    // For an option whose value is a text (a file name, a word) in place of a
+    // number: records it, or returns false when the text is not one of the
+    // option's `choices`; nullptr for every other option.
+    bool (*apply_text)(CommandLine& command, std::string_view text);
+    const char* choices;  // the texts the option takes, for its refusal, or nullptr for any
+    const char* help;     // its explanation in the usage text; '\n' starts a continued line
 };
 
 // The clock's seconds since 1970 as a 32-bit value run from 0 to 2^32 - 1
@@ -37,14 +39,15 @@ constexpr std::int64_t HIGHEST_SEED = 4294967295;
 constexpr OptionRow OPTIONS[] = {
     {"--help", "-h", nullptr, 0, 0,
      [](CommandLine& command, std::int64_t) { command.action = CommandAction::HELP; }, nullptr,
-     "print this text and exit"},
+     nullptr, "print this text and exit"},
     {"--version", nullptr, nullptr, 0, 0,
      [](CommandLine& command, std::int64_t) {
          if (command.action != CommandAction::HELP) command.action = CommandAction::VERSION;
      },
-     nullptr, "print the program's name and version and exit"},
+     nullptr, nullptr, "print the program's name and version and exit"},
     {"--seed", nullptr, "N", 0, HIGHEST_SEED,
      [](CommandLine& command, std::int64_t value) { command.options.seed = value; }, nullptr,
+     nullptr,
      "deal the dice from N in place of the clock, to replay\n"
      "a game: a whole number from 0 to 4294967295, read as\n"
      "the clock's seconds since 1970 would be"},
@@ -52,20 +55,41 @@ constexpr OptionRow OPTIONS[] = {
      [](CommandLine& command, std::int64_t value) {
          command.options.level = static_cast<int>(value);
      },
-     nullptr,
+     nullptr, nullptr,
      "how far the computer looks ahead: 0 (the default)\n"
      "judges each move by its network alone; 1 and 2 look\n"
      "1 or 2 rolls further (stronger, and slower)"},
     {"--coach", nullptr, nullptr, 0, 0,
-     [](CommandLine& command, std::int64_t) { command.options.coach = true; }, nullptr,
+     [](CommandLine& command, std::int64_t) { command.options.coach = true; }, nullptr, nullptr,
      "have a coach: type ? at your turn for the three best\n"
      "moves; after each of your moves, see what it cost;\n"
      "a summary ends the game. The coach looks as far\n"
      "ahead as --level, and at least 1 roll"},
     {"--record", nullptr, "FILE", 0, 0, nullptr,
-     [](CommandLine& command, std::string_view text) { command.record_path = text; },
+     [](CommandLine& command, std::string_view text) {
+         command.record_path = text;
+         return true;
+     },
+     nullptr,
      "write the game to FILE as it is played, in the plain-\n"
      "text match format that analysis programs import"},
+    {"--notation", nullptr, "NAME", 0, 0, nullptr,
+     [](CommandLine& command, std::string_view text) {
+         if (text == "standard") {
+             command.options.notation = MoveNotation::STANDARD;
+         } else if (text == "starts") {
+             command.options.notation = MoveNotation::STARTS;
+         } else {
+             return false;
+         }
+         return true;
+     },
+     "standard or starts",
+     "how you type moves and see the game: standard shows\n"
+     "the board from your side, your home board 1 to 6,\n"
+     "and moves as players write them (13/10 8/3, bar/22,\n"
+     "6/off); starts (the default) is the game as described\n"
+     "above"},
 };
 
 // ---- Reading the command line ----
@@ -142,7 +166,10 @@ CommandLine read_command_line(int argc, const char* const* argv) {
                     return refused("option '" + std::string(name) + "' needs a value " +
                                    row->value_name);
                 }
-                row->apply_text(command, text);
+                if (!row->apply_text(command, text)) {
+                    return refused("option '" + std::string(name) + "' takes " + row->choices +
+                                   ", not '" + std::string(text) + "'");
+                }
                 continue;
             }
             if (!read_whole_number(text, row->lowest, row->highest, value)) {
@@ -180,6 +207,11 @@ void print_usage(std::ostream& out) {
         left += row.name;
         if (row.value_name != nullptr) left += std::string(" ") + row.value_name;
         left += ' ';
+        // A name too long for the column puts its help on the next line.
+        if (left.size() > HELP_COLUMN) {
+            left.pop_back();
+            left += '\n' + indent;
+        }
         if (left.size() < HELP_COLUMN) left.resize(HELP_COLUMN, ' ');
         out << left;
         for (const char* c = row.help; *c != '\0'; ++c) {

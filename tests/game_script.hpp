@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/notation.hpp"
 #include "console/typed_move.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
@@ -125,6 +126,21 @@ inline std::string legal_word(const Board& board, int die1, int die2, int oblige
             starts[digit++] = 0;
         if (digit == obliged) return "";
     }
+}
+
+// The standard-notation text of the legal Move that legal_word finds (side
+// O's numbering, hits marked), as a player types it; empty when none is found.
+inline std::string legal_standard_line(const Board& board, int die1, int die2, int obliged,
+                                       unsigned pick) {
+    const std::string word = legal_word(board, die1, die2, obliged, pick);
+    MoveValue move[MAX_MOVE_VALUES];
+    if (word.empty() || !build_typed_move(word.c_str(), obliged, die1, move) ||
+        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
+        return "";
+    }
+    char text[MOVE_TEXT_CAPACITY];
+    write_standard_move(board, SIDE_O, move, text);
+    return text;
 }
 
 // Sets the generator so that the next roll_dice gives `first`, `second`.

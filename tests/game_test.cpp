@@ -818,6 +818,7 @@ class PlayTurn : public testing::Test {
         game->board = board;
         game->side = side;
         arrange_next_roll(die1, die2);
+        game->notation = notation;
         GameConsole console{player.in, player.out, player.err, note_key, nullptr, nullptr, &player};
         console.lines = lines;
         return play_turn(*game, console);
@@ -825,6 +826,7 @@ class PlayTurn : public testing::Test {
 
     ScriptedPlayer player;
     bool lines = false;  // whether the player types on a terminal, one line an answer
+    MoveNotation notation = MoveNotation::STARTS;
     std::unique_ptr<Game> game;
 };
 
@@ -1017,6 +1019,576 @@ TEST_F(PlayTurn, FromAPipeWordsAreReadOneByOneAsBefore) {
     EXPECT_EQ(play(SIDE_O, opening_position(), 3, 6), TurnOutcome::MOVED);
     EXPECT_EQ(player.out.str(),
               prompt + HELP_LINE + prompt + picture(played(opening_position(), 3, 6, "1")));
+}
+
+// ---- Standard notation ----
+
+// The standard picture of `board` with `to_move`, and the blank line after it.
+std::string standard_picture(const Board& board, std::optional<Side> to_move) {
+    std::ostringstream out;
+    draw_standard_board(board, to_move, out);
+    return out.str() + "\n";
+}
+
+// Side O's Board slot of its point `point` (1..24) in standard numbering.
+constexpr int o(int point) {
+    return 25 - point;
+}
+
+// The board after side O plays the starts `word` with the roll die1, die2.
+Board after_starts(const Board& board, int die1, int die2, const std::string& word) {
+    const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+    MoveValue move[MAX_MOVE_VALUES];
+    Board after = board;
+    EXPECT_TRUE(build_typed_move(word.c_str(), obliged, die1, move)) << word;
+    EXPECT_EQ(check_player_move(board, die1, die2, SIDE_O, move), 1) << word;
+    apply_move(after, move, SIDE_O);
+    return after;
+}
+
+// The opening position with one O checker from its 6 point on the bar.
+Board o_on_bar() {
+    Board board = opening_position();
+    board[o(6)] = -4;
+    board[O_BAR] = -1;
+    return board;
+}
+
+// An X blot on the player's 10 point, within reach of its 13 point.
+const Board X_BLOT_ON_10 =
+    board_with({{o(24), -2}, {o(13), -5}, {o(8), -3}, {o(6), -5}, {o(10), 1}, {6, 14}});
+// O bearing off: two on its 6 point, one on 4, twelve off.
+const Board O_BEARING_OFF = board_with({{o(6), -2}, {o(4), -1}, {O_OFF, -12}, {6, 15}});
+// O with one checker outside its home board.
+const Board O_ALMOST_HOME = board_with({{o(13), -1}, {o(6), -14}, {6, 15}});
+// O with its last two checkers on its 6 and 4 points.
+const Board O_LAST_TWO = board_with({{o(6), -1}, {o(4), -1}, {O_OFF, -13}, {6, 15}});
+
+struct StandardTurnCase {
+    const char* name;
+    Board board;
+    int die1;
+    int die2;
+    std::vector<std::string> lines;     // typed one after the other; the last is accepted
+    std::vector<std::string> refusals;  // the reason given for each line before the last
+    const char* starts;                 // the word of starts that the last line means
+};
+
+class StandardTurn : public PlayTurn, public testing::WithParamInterface<StandardTurnCase> {};
+
+TEST_P(StandardTurn, PlaysTheMoveThatTheLineMeansOrSaysWhyNot) {
+    // Given a player who types moves in standard notation, one line an answer
+    const StandardTurnCase& c = GetParam();
+    notation = MoveNotation::STANDARD;
+    for (const std::string& line : c.lines)
+        player.in << line << "\n";
+    player.in << "8/5 6/5\n";  // left for a later turn
+
+    // When O plays its turn
+    EXPECT_EQ(play(SIDE_O, c.board, c.die1, c.die2), TurnOutcome::MOVED);
+
+    // Then each refused line gets its reason and the request again, the last
+    // line plays what its starts word plays, and nothing more is read
+    const std::string request = "O to play " + std::to_string(std::max(c.die1, c.die2)) + "-" +
+                                std::to_string(std::min(c.die1, c.die2)) + ": ";
+    std::string expected = request;
+    for (const std::string& reason : c.refusals)
+        expected += reason + "\n" + request;
+    const Board after = after_starts(c.board, c.die1, c.die2, c.starts);
+    expected += standard_picture(after, SIDE_X);
+    EXPECT_EQ(player.out.str(), expected);
+    EXPECT_EQ(game->board, after);
+    std::string rest;
+    std::getline(player.in, rest);
+    EXPECT_EQ(rest, "8/5 6/5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardTurn,
+    testing::Values(
+        // The player's 13 and 8 points are the game's 12 and 17.
+        StandardTurnCase{
+            "PairsInTheOrderOfTheDice", opening_position(), 3, 6, {"13/10 8/2"}, {}, "12,17"},
+        StandardTurnCase{
+            "PairsInTheOtherOrder", opening_position(), 3, 6, {"8/2 13/10"}, {}, "12,17"},
+        StandardTurnCase{
+            "DiceRolledTheOtherWay", opening_position(), 6, 3, {"13/10 8/2"}, {}, "17,12"},
+        StandardTurnCase{
+            "CommasAndStrayBlanks", opening_position(), 3, 6, {"  13/10 ,  8/2, "}, {}, "12,17"},
+        StandardTurnCase{"OneCheckerOnAsAChain", opening_position(), 3, 6, {"24/21/15"}, {}, "1"},
+        StandardTurnCase{"OneCheckerOnAsASum", opening_position(), 3, 6, {"24/15"}, {}, "1"},
+        StandardTurnCase{"AHitMarked", X_BLOT_ON_10, 3, 6, {"13/10* 8/2"}, {}, "12,17"},
+        StandardTurnCase{"AHitUnmarked", X_BLOT_ON_10, 3, 6, {"13/10 8/2"}, {}, "12,17"},
+        StandardTurnCase{"EnteringFromTheBar", o_on_bar(), 3, 6, {"bar/22 13/7"}, {}, "0,12"},
+        StandardTurnCase{"BearingOff", O_BEARING_OFF, 6, 4, {"6/off 4/off"}, {}, "19,21"},
+        StandardTurnCase{
+            "RepeatsOfADouble", opening_position(), 4, 4, {"8/4(2) 6/2(2)"}, {}, "17,17,19,19"},
+        // Refused lines, each with its reason, then one that is played.
+        StandardTurnCase{"AWordOfStarts",
+                         opening_position(),
+                         3,
+                         6,
+                         {"12,17", "13/10 8/2"},
+                         {"type your move as from/to pairs, such as 8/5 6/5, bar/22 13/11 or "
+                          "6/off 5/off"},
+                         "12,17"},
+        StandardTurnCase{"Backwards",
+                         opening_position(),
+                         3,
+                         6,
+                         {"10/13 8/2", "13/10 8/2"},
+                         {"10/13 goes the wrong way: your checkers move down towards 1"},
+                         "12,17"},
+        StandardTurnCase{"NoSuchDie",
+                         opening_position(),
+                         3,
+                         6,
+                         {"13/8 8/2", "13/10 8/2"},
+                         {"13/8: no die of 6-3, nor their sum, moves a checker that far"},
+                         "12,17"},
+        StandardTurnCase{"ADieTwice",
+                         opening_position(),
+                         3,
+                         6,
+                         {"13/7 8/2", "13/10 8/2"},
+                         {"the roll 6-3 has one 6, which this move plays more than once"},
+                         "12,17"},
+        StandardTurnCase{"TooManyDice",
+                         opening_position(),
+                         3,
+                         6,
+                         {"13/10 8/2 6/3", "13/10 8/2"},
+                         {"the roll 6-3 plays 2 dice; this move plays more"},
+                         "12,17"},
+        StandardTurnCase{"OneDieOfTwo",
+                         opening_position(),
+                         3,
+                         6,
+                         {"24/18", "13/10 8/2"},
+                         {"the 3 must be played too"},
+                         "12,17"},
+        StandardTurnCase{"NoChecker",
+                         opening_position(),
+                         3,
+                         6,
+                         {"12/9 8/2", "13/10 8/2"},
+                         {"you have no checker on 12"},
+                         "12,17"},
+        StandardTurnCase{"TheBarFirst",
+                         o_on_bar(),
+                         3,
+                         6,
+                         {"13/10 8/2", "bar/22 13/7"},
+                         {"your checker on the bar must enter first"},
+                         "0,12"},
+        StandardTurnCase{"ABlockedPoint",
+                         opening_position(),
+                         3,
+                         5,
+                         {"24/19 13/10", "13/10 13/8"},
+                         {"point 19 is blocked: the computer holds it"},
+                         "12,12"},
+        StandardTurnCase{"NotAllHome",
+                         O_ALMOST_HOME,
+                         6,
+                         5,
+                         {"6/off 6/1", "13/7 6/1"},
+                         {"you may bear off only when all your checkers are in your home "
+                          "board (1 to 6)"},
+                         "12,19"},
+        StandardTurnCase{"AHigherCheckerFirst",
+                         O_LAST_TWO,
+                         5,
+                         1,
+                         {"4/off 6/5", "6/1 4/3"},
+                         {"a 5 bears off from 4 only when no checker stands higher"},
+                         "19,21"},
+        StandardTurnCase{"TheCoachWordWithoutACoach",
+                         opening_position(),
+                         3,
+                         6,
+                         {"?", "13/10 8/2"},
+                         {"type your move as from/to pairs, such as 8/5 6/5, bar/22 13/11 or "
+                          "6/off 5/off"},
+                         "12,17"},
+        StandardTurnCase{"ALineOfAHundredCharacters",
+                         opening_position(),
+                         3,
+                         6,
+                         {"13/10 " + std::string(100, ' ') + "8/2", "13/10 8/2"},
+                         {"type your move as from/to pairs, such as 8/5 6/5, bar/22 13/11 or "
+                          "6/off 5/off"},
+                         "12,17"}),
+    case_name);
+
+TEST_F(PlayTurn, StandardRequestSaysWhenNotAllDiceCanBePlayed) {
+    // Given O's last checker on its 24 point, X holding its 18 and 13 points:
+    // with 6-5 only 24/19 can be played
+    notation = MoveNotation::STANDARD;
+    const Board board = board_with({{o(24), -1}, {O_OFF, -14}, {o(18), 2}, {o(13), 2}, {3, 11}});
+    player.in << "24/19\n";
+    // When O plays its turn
+    EXPECT_EQ(play(SIDE_O, board, 6, 5), TurnOutcome::MOVED);
+    // Then the request says that one die only can be played, and the move is played
+    EXPECT_EQ(player.out.str(), "O to play 6-5 (only one die can be played): " +
+                                    standard_picture(after_starts(board, 6, 5, "1"), SIDE_X));
+}
+
+struct StandardComputerCase {
+    const char* name;
+    Board board;
+    int die1;
+    int die2;
+    const char* line;  // what follows the request; empty for a lost turn
+    Board after;
+};
+
+class StandardComputerTurn : public PlayTurn,
+                             public testing::WithParamInterface<StandardComputerCase> {};
+
+TEST_P(StandardComputerTurn, ShowsTheMoveInItsOwnNumberingWithItsHits) {
+    // Given a position where X has exactly one Move for the roll, or none
+    const StandardComputerCase& c = GetParam();
+    notation = MoveNotation::STANDARD;
+    // When X plays its turn
+    const TurnOutcome outcome = play(SIDE_X, c.board, c.die1, c.die2);
+    // Then its move is shown as a printed game shows it, a key awaited, and the board drawn
+    const std::string roll = "X rolls " + std::to_string(std::max(c.die1, c.die2)) + "-" +
+                             std::to_string(std::min(c.die1, c.die2)) + ": ";
+    // (nobody's turn once the move has won the game)
+    if (c.after == c.board) {
+        EXPECT_EQ(outcome, TurnOutcome::LOST);
+        EXPECT_EQ(player.out.str(), roll + c.line + "\n");
+    } else {
+        EXPECT_EQ(outcome, TurnOutcome::MOVED);
+        const std::optional<Side> to_move =
+            game_result(c.after) != 0 ? std::nullopt : std::optional<Side>(SIDE_O);
+        EXPECT_EQ(player.out.str(),
+                  roll + c.line + " (press a key)\n" + KEY + standard_picture(c.after, to_move));
+    }
+    EXPECT_EQ(game->board, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardComputerTurn,
+    testing::Values(
+        // Point 10 is closed, so the checker on 13 must go 13, 8, 5.
+        StandardComputerCase{"OneCheckerPlaysBothDice",
+                             board_with({{13, 1}, {X_OFF, 14}, {10, -2}, {20, -13}}), 5, 3,
+                             "13/8/5", board_with({{5, 1}, {X_OFF, 14}, {10, -2}, {20, -13}})},
+        // Point 19 is closed: the checker enters with the 5 and plays the 6 on, hitting.
+        StandardComputerCase{
+            "EntersAndHits",
+            board_with({{X_BAR, 1}, {X_OFF, 14}, {19, -2}, {14, -1}, {O_OFF, -12}}), 6, 5,
+            "bar/20/14*", board_with({{14, 1}, {X_OFF, 14}, {19, -2}, {O_BAR, -1}, {O_OFF, -12}})},
+        StandardComputerCase{"BearsOffItsLastChecker", board_with({{2, 1}, {X_OFF, 14}, {20, -15}}),
+                             6, 5, "2/off", board_with({{X_OFF, 15}, {20, -15}})},
+        // O holds every point of its home board.
+        StandardComputerCase{"HasNoMove",
+                             board_with({{X_BAR, 1},
+                                         {6, 14},
+                                         {19, -2},
+                                         {20, -2},
+                                         {21, -2},
+                                         {22, -2},
+                                         {23, -2},
+                                         {24, -2},
+                                         {1, -3}}),
+                             6, 5, "no legal move",
+                             board_with({{X_BAR, 1},
+                                         {6, 14},
+                                         {19, -2},
+                                         {20, -2},
+                                         {21, -2},
+                                         {22, -2},
+                                         {23, -2},
+                                         {24, -2},
+                                         {1, -3}})}),
+    case_name);
+
+TEST_F(PlayTurn, StandardPlayerWithoutAMoveIsToldInOneLine) {
+    notation = MoveNotation::STANDARD;
+    const Board board = board_with(
+        {{O_BAR, -1}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {13, 3}, {19, -14}});
+    player.in << "bar/19\n";
+    EXPECT_EQ(play(SIDE_O, board, 5, 6), TurnOutcome::LOST);
+    EXPECT_EQ(player.out.str(), "O rolls 6-5: no legal move\n");
+    EXPECT_EQ(player.in.tellg(), 0);
+}
+
+TEST_F(PlayTurn, StandardCoachListsAndJudgesMovesInStandardNotation) {
+    // Given the coach in standard notation and a player who asks it, then plays a weak move
+    notation = MoveNotation::STANDARD;
+    const NetworkOwner network = create_game_network();
+    ASSERT_NE(network, nullptr);
+    auto scratch = std::make_unique<LookaheadScratch>();
+    auto coach = std::make_unique<Coach>();
+    coach->plies = 1;
+    coach->notation = MoveNotation::STANDARD;
+    game->network = network.get();
+    game->scratch = scratch.get();
+    game->coach = coach.get();
+    player.in << "?\n24/20\n";
+
+    // When O plays the opening roll 3-1
+    EXPECT_EQ(play(SIDE_O, opening_position(), 3, 1), TurnOutcome::MOVED);
+
+    // Then the request says how to ask the coach, the coach lists moves as
+    // the player types them (8/5 6/5 first), and judges the move against it
+    const std::string text = player.out.str();
+    const std::string request = "O to play 3-1 (? asks the coach): ";
+    ASSERT_EQ(text.rfind(request + "coach: best for 3-1, looking 1 roll ahead: 8/5 6/5 (", 0), 0u)
+        << text;
+    const std::size_t judged = text.find("coach: your move (");
+    ASSERT_NE(judged, std::string::npos) << text;
+    EXPECT_NE(text.find(" points against the best, 8/5 6/5 (", judged), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find('\n') + 1, request.size()), request) << "asked again";
+}
+
+TEST(StandardNotation, DrawsThePlayersBoardAndTheRequestAgainAfterAStop) {
+    // Given a game in standard notation whose program is stopped and continued once at every wait
+    StoppingPlayer player;
+    GameConsole console = stopping_console(player, true);
+    console.before_word = nullptr;
+    auto game = std::make_unique<Game>();
+    game->network = nullptr;
+    game->notation = MoveNotation::STANDARD;
+
+    // When O plays 3-6 from the opening position
+    game->board = opening_position();
+    game->side = SIDE_O;
+    arrange_next_roll(3, 6);
+    player.in << "13/10 8/2\n";
+    ASSERT_EQ(play_turn(*game, console), TurnOutcome::MOVED);
+
+    // Then the screen is cleared and the player's board, O to move, drawn again with the request
+    const std::string request = "O to play 6-3: ";
+    const Board after = after_starts(opening_position(), 3, 6, "12,17");
+    EXPECT_EQ(player.out.str(), request + LINE_WAIT + CLEAR +
+                                    standard_picture(opening_position(), SIDE_O) + request +
+                                    LINE_WAIT + standard_picture(after, SIDE_X));
+
+    // When X then has its only move, 13/8/5, and its key wait is stopped
+    const Board x_alone = board_with({{13, 1}, {X_OFF, 14}, {10, -2}, {20, -13}});
+    game->board = x_alone;
+    game->side = SIDE_X;
+    player.out.str("");
+    arrange_next_roll(5, 3);
+    ASSERT_EQ(play_turn(*game, console), TurnOutcome::MOVED);
+
+    // Then the board before the move, X to move, is drawn again with its line
+    const std::string shown = "X rolls 5-3: 13/8/5 (press a key)\n";
+    EXPECT_EQ(player.out.str(),
+              shown + KEY + CLEAR + standard_picture(x_alone, SIDE_X) + shown + KEY +
+                  standard_picture(board_with({{5, 1}, {X_OFF, 14}, {10, -2}, {20, -13}}), SIDE_O));
+}
+
+TEST(StandardNotation, DrawsTheOpeningBoardWithoutATurnAgainAfterAStop) {
+    // Given a game in standard notation, stopped at its first key wait, whose input is empty
+    StoppingPlayer player;
+    GameConsole console = stopping_console(player, true);
+    console.before_word = nullptr;
+
+    // When it starts
+    play_game(console, GameOptions{.seed = 7, .notation = MoveNotation::STANDARD});
+
+    // Then the opening board, nobody to move yet, and the instructions are drawn twice
+    const std::string text = player.out.str();
+    const std::size_t instructions_end = text.find("mortal!\n") + 8;
+    const std::string opening = text.substr(0, instructions_end);
+    EXPECT_EQ(opening.rfind(CLEAR + standard_picture(opening_position(), std::nullopt), 0), 0u)
+        << text;
+    EXPECT_EQ(text.substr(instructions_end, std::string(KEY).size() + opening.size()),
+              KEY + opening);
+}
+
+// ---- A whole game in standard notation ----
+
+// The player of a scripted game in standard notation: answers each request
+// with the standard text of a legal move, and every fourth request first
+// with a line that must be refused.
+struct StandardPlayer {
+    ScriptedPlayer player;
+    std::vector<std::string> lines;  // every line typed, in order
+    int requests = 0;
+    bool last_was_refused = false;
+};
+
+const char* const REFUSED_LINES[] = {"13,17",  "1/2",   "bar/24 bar/24 bar/24 bar/24 bar/24",
+                                     "24/off", "hello", "6/5(9)"};
+
+void answer_standard(void* context, const Board& board, int die1, int die2, int obliged) {
+    StandardPlayer& standard = *static_cast<StandardPlayer*>(context);
+    const int request = standard.requests++;
+    const bool refuse = !standard.last_was_refused && request % 4 == 3;
+    std::string line =
+        refuse ? REFUSED_LINES[(request / 4) % std::size(REFUSED_LINES)]
+               : game_script::legal_standard_line(board, die1, die2, obliged, request * 7u + 3u);
+    EXPECT_NE(line, "");
+    standard.last_was_refused = refuse;
+    standard.lines.push_back(line);
+    standard.player.in << line << "\n";
+}
+
+struct StandardCoverage {
+    int games = 0;
+    int refusals = 0;
+    int hits_shown = 0;
+    int lost_turns = 0;
+    int fewer_dice = 0;
+    int gammons = 0;
+};
+
+// Walks through the transcript of a whole game from `seed` in standard
+// notation, replaying it: every picture is the player's picture of the
+// position reached with whose turn comes, every move of the computer shown is
+// one of its legal Moves, every line of the player is played or refused with
+// its reason.
+void check_standard_transcript(const std::string& text, std::int64_t seed,
+                               const std::vector<std::string>& lines, StandardCoverage& seen) {
+    std::size_t at = 0;
+    Board board = opening_position();
+    ASSERT_NO_FATAL_FAILURE(expect_text(text, at, standard_picture(board, std::nullopt)));
+    const std::size_t key = text.find(KEY, at);
+    ASSERT_NE(key, std::string::npos);
+    EXPECT_NE(text.substr(at, key - at).find("from/to pairs, like 13/10 8/3"), std::string::npos);
+    at = key + std::string(KEY).size();
+
+    DiceReplay dice(seed);
+    int die1 = 0, die2 = 0;
+    do
+        dice.roll(die1, die2);
+    while (die1 == die2);
+    Side side = die1 > die2 ? SIDE_X : SIDE_O;
+    ASSERT_NO_FATAL_FAILURE(
+        expect_text(text, at, side == SIDE_X ? "X plays first\n" : "O plays first\n"));
+
+    std::size_t request = 0;
+    MoveList list;
+    for (int turn = 0;; ++turn) {
+        ASSERT_LT(turn, 5000) << "the game does not end";
+        dice.roll(die1, die2);
+        const std::string roll =
+            std::to_string(std::max(die1, die2)) + "-" + std::to_string(std::min(die1, die2));
+        Board next;
+        if (side == SIDE_X) {
+            const int options = generate_moves(board, die1, die2, SIDE_X, list);
+            ASSERT_NO_FATAL_FAILURE(expect_text(text, at, "X rolls " + roll + ": "));
+            if (options == 0) {
+                ASSERT_NO_FATAL_FAILURE(expect_text(text, at, "no legal move\n"));
+                ++seen.lost_turns;
+                side = SIDE_O;
+                continue;
+            }
+            const std::size_t end = text.find(" (press a key)\n", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string shown = text.substr(at, end - at);
+            at = end;
+            ASSERT_NO_FATAL_FAILURE(expect_text(text, at, std::string(" (press a key)\n") + KEY));
+            bool found = false;
+            for (int i = 0; i < options; ++i) {
+                char written[MOVE_TEXT_CAPACITY];
+                write_standard_move(board, SIDE_X, list[i], written);
+                if (shown != written) continue;
+                const Board after = board_after(board, list[i], SIDE_X);
+                if (found) {
+                    ASSERT_EQ(after, next) << shown << " names two positions";
+                }
+                next = after;
+                found = true;
+            }
+            ASSERT_TRUE(found) << "the computer's move " << shown << " is not a legal one";
+            seen.hits_shown += shown.find('*') != std::string::npos ? 1 : 0;
+        } else {
+            const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+            if (obliged == 0) {
+                ASSERT_NO_FATAL_FAILURE(
+                    expect_text(text, at, "O rolls " + roll + ": no legal move\n"));
+                ++seen.lost_turns;
+                side = SIDE_X;
+                continue;
+            }
+            const int dice_of_roll = die1 == die2 ? 4 : 2;
+            std::string prompt = "O to play " + roll;
+            if (obliged < dice_of_roll) {
+                prompt += obliged == 1
+                              ? " (only one die can be played)"
+                              : " (only " + std::to_string(obliged) + " of the 4 can be played)";
+                ++seen.fewer_dice;
+            }
+            prompt += ": ";
+            for (;;) {
+                ASSERT_NO_FATAL_FAILURE(expect_text(text, at, prompt));
+                ASSERT_LT(request, lines.size());
+                const std::string& line = lines[request++];
+                MoveValue move[MAX_MOVE_VALUES];
+                const MoveVerdict verdict =
+                    read_standard_move(board, die1, die2, obliged, line.c_str(), move);
+                if (verdict.refusal == MoveRefusal::NONE) {
+                    next = board_after(board, move, SIDE_O);
+                    break;
+                }
+                std::ostringstream reason;
+                write_refusal(verdict, std::max(die1, die2), std::min(die1, die2), reason);
+                ASSERT_NO_FATAL_FAILURE(expect_text(text, at, reason.str() + "\n"));
+                ++seen.refusals;
+            }
+        }
+        ASSERT_TRUE(is_legal_board(next)) << "after turn " << turn;
+        board = next;
+        const int result = game_result(board);
+        ASSERT_NO_FATAL_FAILURE(expect_text(
+            text, at,
+            standard_picture(board,
+                             result != 0 ? std::nullopt : std::optional<Side>(opponent(side)))));
+        if (result != 0) {
+            const bool gammon = result == 2 || result == -2;
+            const std::string winner = side == SIDE_X ? "AI(X)" : "YOU(O)";
+            ASSERT_NO_FATAL_FAILURE(expect_text(
+                text, at,
+                std::string(1, side_letter(side)) +
+                    (gammon ? " wins a gammon, 2 points\n" : " wins 1 point\n") + "*** " + winner +
+                    " " + (gammon ? "double " : "") + "win! \n********************\n\n" + KEY));
+            EXPECT_EQ(at, text.size()) << "nothing follows the closing lines";
+            EXPECT_EQ(request, lines.size()) << "every line was read";
+            seen.gammons += gammon ? 1 : 0;
+            ++seen.games;
+            return;
+        }
+        side = opponent(side);
+    }
+}
+
+TEST(PlayGame, PlaysWholeGamesInStandardNotation) {
+    // Given several fixed seeds and a player who types standard notation, some lines refused
+    StandardCoverage seen;
+    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        StandardPlayer standard;
+        const GameConsole console{standard.player.in,
+                                  standard.player.out,
+                                  standard.player.err,
+                                  note_key,
+                                  nullptr,
+                                  answer_standard,
+                                  &standard};
+
+        // When a whole game is played
+        const int status =
+            play_game(console, GameOptions{.seed = seed, .notation = MoveNotation::STANDARD});
+
+        // Then it ends normally, with exactly the transcript that replaying it gives
+        ASSERT_EQ(status, EXIT_GAME_OVER) << standard.player.err.str();
+        EXPECT_EQ(standard.player.err.str(), "");
+        ASSERT_NO_FATAL_FAILURE(
+            check_standard_transcript(standard.player.out.str(), seed, standard.lines, seen));
+    }
+    // Then the games went through the situations that matter
+    EXPECT_EQ(seen.games, 8);
+    EXPECT_GT(seen.refusals, 0);
+    EXPECT_GT(seen.hits_shown, 0);
+    EXPECT_GT(seen.lost_turns, 0);
+    EXPECT_GT(seen.fewer_dice, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -509,7 +510,10 @@ TEST_F(RealProgram, RefusesAWrongArgumentInOneLineWithoutAGame) {
                                                {"--level", "-1"},
                                                {"--level"},
                                                {"--coach=yes"},
-                                               {"--record"}}) {
+                                               {"--record"},
+                                               {"--notation"},
+                                               {"--notation", "players"},
+                                               {"--notation="}}) {
         SCOPED_TRACE(arguments[0]);
         // Given the program with a wrong command line
         Child child = start_on_pipes(arguments);
@@ -681,6 +685,194 @@ INSTANTIATE_TEST_SUITE_P(Cases, TypedOnATerminal,
                                          TypedLineCase{"BlanksAroundTheComma", "17 , 12", "17,12"},
                                          TypedLineCase{"AFromToPair", "1/7", ""}),
                          case_name);
+
+// ---- Standard notation ----
+
+const std::string STANDARD_REQUEST = "O to play ";
+
+// Plays the game on `child` in standard notation: presses a key at every key
+// wait and answers the requests for a move with `lines`, one each, in order.
+// Returns when the lines are used up and the program ends, or it ends first.
+void play_standard(Child& child, const std::vector<std::string>& lines) {
+    const std::string key_requests[] = {"Press any key to play some backgammon mortal!\n",
+                                        " (press a key)\n", CLOSING_TAIL};
+    std::size_t handled = 0;
+    std::size_t next_line = 0;
+    for (;;) {
+        std::size_t key_at = std::string::npos, key_end = 0, request_end = std::string::npos;
+        const bool found = read_until(child, [&](const std::string& text) {
+            key_at = std::string::npos;
+            for (const std::string& request : key_requests) {
+                const std::size_t at = text.find(request, handled);
+                if (at < key_at) {
+                    key_at = at;
+                    key_end = at + request.size();
+                }
+            }
+            const std::size_t request = text.find(STANDARD_REQUEST, handled);
+            request_end = request == std::string::npos ? request : text.find(": ", request);
+            if (request_end != std::string::npos) request_end += 2;
+            return key_at != std::string::npos ||
+                   (request_end != std::string::npos && request_end == text.size());
+        });
+        if (!found) return;
+        if (key_at < request_end) {
+            handled = key_end;
+            ASSERT_TRUE(wait_for_key_wait(child, key_end)) << "no key wait after " << child.text;
+            send(child, "k");
+            continue;
+        }
+        handled = request_end;
+        ASSERT_LT(next_line, lines.size()) << "more requests than lines\n" << child.text;
+        send(child, lines[next_line++] + "\n");
+    }
+}
+
+// What a terminal shows of a game in standard notation whose program wrote
+// `output` while the player typed `lines`, one at each request.
+std::string standard_terminal_screen(const std::string& output,
+                                     const std::vector<std::string>& lines) {
+    std::string screen = CLEAR_SCREEN;
+    std::size_t at = 0;
+    std::size_t line = 0;
+    for (std::size_t request = output.find(STANDARD_REQUEST); request != std::string::npos;
+         request = output.find(STANDARD_REQUEST, request + 1)) {
+        const std::size_t end = output.find(": ", request) + 2;
+        screen += output.substr(at, end - at) + (line < lines.size() ? lines[line++] : "") + "\n";
+        at = end;
+    }
+    return screen + output.substr(at);
+}
+
+// A game in standard notation played by the driver from `seed`: `first` are
+// typed at the first requests, then a legal line at each; keeps every line.
+struct StandardGame {
+    std::vector<std::string> first;
+    std::vector<std::string> lines;
+    std::stringstream in;
+};
+
+std::string standard_game(std::int64_t seed, StandardGame& game) {
+    std::ostringstream out, err;
+    const GameConsole console{
+        game.in,
+        out,
+        err,
+        [](void*) {},
+        nullptr,
+        [](void* context, const Board& board, int die1, int die2, int obliged) {
+            StandardGame& played = *static_cast<StandardGame*>(context);
+            const std::size_t request = played.lines.size();
+            const std::string line =
+                request < played.first.size()
+                    ? played.first[request]
+                    : game_script::legal_standard_line(board, die1, die2, obliged, 0);
+            played.lines.push_back(line);
+            played.in << line << "\n";
+        },
+        &game};
+    EXPECT_EQ(play_game(console, GameOptions{.seed = seed, .notation = MoveNotation::STANDARD}),
+              EXIT_GAME_OVER);
+    return out.str();
+}
+
+struct StandardLineCase {
+    const char* name;
+    std::vector<std::string> typed;  // at the first requests, with the roll 6-3
+    std::string means;               // the plain line of the move that the player meant
+};
+
+class StandardOnATerminal : public RealProgram,
+                            public testing::WithParamInterface<StandardLineCase> {};
+
+TEST_P(StandardOnATerminal, PlaysWhatThePlayerMeantAndNothingElse) {
+    // Given the driver's game from a seed at which the player begins with 6-3,
+    // once with the lines as typed and once with the plain line that they mean
+    const StandardLineCase& c = GetParam();
+    const std::int64_t seed = 5;
+    StandardGame typed, plain;
+    typed.first = c.typed;
+    plain.first = {c.means};
+    const std::string typed_output = standard_game(seed, typed);
+    const std::string plain_output = standard_game(seed, plain);
+
+    // Then both games are one from the move on: the lines meant that move, and
+    // nothing of them was left for a later request
+    const std::string first_request = "O plays first\nO to play 6-3: ";
+    ASSERT_NE(typed_output.find(first_request), std::string::npos) << typed_output;
+    const std::size_t typed_picture = typed_output.find("+13-", typed_output.find(first_request));
+    const std::size_t plain_picture = plain_output.find("+13-", plain_output.find(first_request));
+    EXPECT_EQ(typed_output.substr(typed_picture), plain_output.substr(plain_picture));
+    EXPECT_EQ(typed.lines.size(), plain.lines.size() + c.typed.size() - 1);
+
+    // When a player types the same lines on a terminal, with Enter, and presses the keys
+    Child child = start_on_terminal(Job::SESSION_LEADER,
+                                    {"--seed", std::to_string(seed), "--notation", "standard"});
+    ASSERT_GT(child.pid, 0);
+    play_standard(child, typed.lines);
+    if (HasFatalFailure()) kill(child.pid, SIGKILL);
+    finish(child);
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+
+    // Then the screen is, byte for byte, the driver's game with each line echoed
+    EXPECT_EQ(child.text, standard_terminal_screen(typed_output, typed.lines));
+    expect_terminal_restored(child);
+    release(child);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StandardOnATerminal,
+    testing::Values(
+        StandardLineCase{"ABlankAfterTheComma", {"13/10, 8/2"}, "13/10 8/2"},
+        StandardLineCase{"BlanksAroundTheComma", {"13/10 , 8/2"}, "13/10 8/2"},
+        StandardLineCase{"StrayBlanksAndTheOtherOrder", {"  8/2,13/10 , "}, "13/10 8/2"},
+        StandardLineCase{"OneCheckerByBothDice", {"24/15"}, "24/18/15"},
+        StandardLineCase{"OneDieFirstThenTheWholeMove", {"24/18", "24/18 13/10"}, "24/18 13/10"},
+        StandardLineCase{"AWordOfStartsThenFromTo", {"12, 17", "13/10 8/2"}, "13/10 8/2"}),
+    case_name);
+
+// What `command` writes on its standard output.
+std::string output_of(const std::string& command) {
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return text;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, got);
+    pclose(pipe);
+    return text;
+}
+
+TEST_F(RealProgram, PlaysTheStandardLinesOfGameWordsFromAPipe) {
+    // Given the lines that game_words --notation standard writes for a seed,
+    // which are the lines that the driver's game from that seed reads
+    const std::int64_t seed = 8;
+    StandardGame game;
+    const std::string expected = standard_game(seed, game);
+    const std::string words = output_of(std::string(GAME_WORDS_EXECUTABLE) +
+                                        " --notation standard " + std::to_string(seed));
+    std::string all;
+    for (const std::string& line : game.lines)
+        all += line + "\n";
+    ASSERT_EQ(words, all);
+
+    // When the program reads them from a pipe
+    Child child = start_on_pipes({"--seed", std::to_string(seed), "--notation", "standard"});
+    ASSERT_GT(child.pid, 0);
+    send(child, words);
+    close(child.input);
+    child.input = -1;
+    finish(child);
+
+    // Then it plays the driver's game byte for byte, one line an answer
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.text;
+    EXPECT_EQ(WEXITSTATUS(child.status), EXIT_GAME_OVER);
+    EXPECT_EQ(child.error_text, "");
+    EXPECT_EQ(child.text, expected);
+    EXPECT_NE(child.text.find(" wins "), std::string::npos);
+    release(child);
+}
 
 struct InterruptCase {
     const char* name;

@@ -183,6 +183,19 @@ TEST(RecordOption, TakesAFileNameAsItStands) {
     EXPECT_EQ(read({"--record="}).problem, "option '--record' needs a value FILE");
 }
 
+TEST(NotationOption, TakesStandardOrStartsAndTheLastOneCounts) {
+    EXPECT_EQ(read({}).options.notation, MoveNotation::STARTS);
+    EXPECT_EQ(read({"--notation", "standard"}).options.notation, MoveNotation::STANDARD);
+    EXPECT_EQ(read({"--notation=standard"}).options.notation, MoveNotation::STANDARD);
+    EXPECT_EQ(read({"--notation", "standard", "--notation", "starts"}).options.notation,
+              MoveNotation::STARTS);
+    EXPECT_EQ(read({"--notation", "Standard"}).problem,
+              "option '--notation' takes standard or starts, not 'Standard'");
+    EXPECT_EQ(read({"--notation", "standard", "--notation", "x"}).action, CommandAction::REFUSED);
+    EXPECT_EQ(read({"--notation"}).problem, "option '--notation' needs a value NAME");
+    EXPECT_EQ(read({"--notation="}).problem, "option '--notation' needs a value NAME");
+}
+
 TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     // Given the usage text
     std::ostringstream out;
@@ -190,9 +203,9 @@ TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     const std::string usage = out.str();
 
     // Then it names every option, says how to type a move and lists the exit statuses
-    for (const char* text :
-         {"-h, --help", "--version", "--seed N", "4294967295", "--level N", "--coach",
-          "--record FILE", "13,17", "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
+    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "--level N",
+                             "--coach", "--record FILE", "--notation NAME", "13/10 8/3", "13,17",
+                             "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     // And no line is wider than a terminal of 80 columns
