@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ai/bearoff.hpp"
 #include "ai/levels.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
@@ -28,13 +29,15 @@ void print_points(std::ostream& out, double points) {
     out << text;
 }
 
-// The coach's look-ahead with the game's network.
+// The coach's look-ahead with the game's network, and the bear-off table
+// where both sides are home, as the computer's levels above 0 look ahead.
 struct CoachLookahead {
-    NetworkEvaluator evaluator;
-    Lookahead<NetworkEvaluator> lookahead;
+    BearOffEvaluator evaluator;
+    Lookahead<BearOffEvaluator> lookahead;
 
     CoachLookahead(const Coach& coach, Network& network, LookaheadScratch& scratch)
-        : evaluator{network}, lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
+        : evaluator{network, bear_off_table()},
+          lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
 };
 
 // Lists side O's Moves for the roll that a word names and ranks them, unless
