@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "ai/bearoff.hpp"
+#include "ai/levels.hpp"
 #include "ai/network.hpp"
 #include "ai/position_eval.hpp"
 #include "rules/board.hpp"
@@ -253,6 +257,53 @@ TEST(BearOffEvaluator, AnswersFromTheTableAtHomeAndFromTheNetworkElsewhere) {
             EXPECT_EQ(values[k], evaluate_position(boards[k], *network, moved));
         }
     }
+}
+
+TEST(LevelsAboveZero, BearOffAsWellAsTheTableWhereNoPenaltyBinds) {
+    // Given side O's decisions among the first 600 of the committed races
+    // with both sides home (side X bears the game's bearing-off penalty)
+    std::ifstream in(ENDGAME_DECISIONS_FILE);
+    ASSERT_TRUE(in) << ENDGAME_DECISIONS_FILE;
+    const NetworkOwner network = create_game_network();
+    const auto scratch = std::make_unique<LookaheadScratch>();
+    const auto list = std::make_unique<MoveList>();
+    std::string line;
+    int lines = 0, decisions = 0;
+    double given_away[HIGHEST_LEVEL + 1] = {};
+    while (std::getline(in, line) && lines < 600) {
+        if (line.empty() || line[0] == '#') continue;
+        ++lines;
+        std::istringstream fields(line);
+        char side = 0;
+        int die1 = 0, die2 = 0;
+        Board board{};
+        fields >> side >> die1 >> die2;
+        for (std::int16_t& slot : board)
+            fields >> slot;
+        ASSERT_TRUE(fields) << line;
+        if (side != 'O') continue;
+        ++decisions;
+        generate_moves(board, die1, die2, SIDE_O, *list);
+        float best = 1.0f;
+        for (int k = 0; k < list->count; ++k) {
+            const Board after = board_after(board, (*list)[k], SIDE_O);
+            const float value = game_result(after) != 0 ? finished_value(game_result(after))
+                                                        : bear_off_value(table(), after, SIDE_O);
+            best = std::min(best, value);
+        }
+        // When each level chooses
+        for (int level = 1; level <= HIGHEST_LEVEL; ++level) {
+            const MoveValue* chosen = choose_move_at_level(board, *list, *network, level, *scratch);
+            const Board after = board_after(board, chosen, SIDE_O);
+            const float value = game_result(after) != 0 ? finished_value(game_result(after))
+                                                        : bear_off_value(table(), after, SIDE_O);
+            given_away[level] += 2.0 * (static_cast<double>(value) - best);
+        }
+    }
+    // Then its Moves give away less than a hundredth of a millipoint a decision
+    ASSERT_GT(decisions, 200);
+    for (int level = 1; level <= HIGHEST_LEVEL; ++level)
+        EXPECT_LT(given_away[level] / decisions, 1e-5) << "level " << level;
 }
 
 }  // namespace
