@@ -1,6 +1,7 @@
 // The computer's levels of play: level 0 chooses by the network alone, as
 // the game always has; levels 1 and 2 look that many plies ahead with the
-// network at the leaves (ai/lookahead).
+// network at the leaves (ai/lookahead), and value races in which both sides
+// are home exactly by the bear-off table (ai/bearoff) instead.
 #pragma once
 
 #include "ai/lookahead.hpp"
@@ -23,6 +24,7 @@ constexpr LookaheadSettings LEVEL_SETTINGS[HIGHEST_LEVEL + 1] = {
 // The computer's Move at `level` among the Moves of `moves` (count >= 1) from
 // `board`, with the game's network: level 0 is choose_move exactly (the same
 // Move, no random draw); levels 1 and 2 are lookahead_choose with the level's
-// settings, using `scratch`. The result points into `moves`.
+// settings and the BearOffEvaluator, using `scratch` (the first such call
+// builds the bear-off table). The result points into `moves`.
 const MoveValue* choose_move_at_level(const Board& board, const MoveList& moves, Network& network,
                                       int level, LookaheadScratch& scratch);

@@ -2,7 +2,7 @@
 // decisions of real games: the median, the 99th percentile and the maximum,
 // in one run with level 0 so that the ratios hold on any machine.
 //
-// Run: build/bin/levels_bench. Each benchmark times every decision once and
+// Run: build/bin/levels_bench. Each decision benchmark times every decision once and
 // reports, in milliseconds of the thread's processor time (wall time is worse
 // only when other programs share the processor): median_ms, p99_ms, max_ms,
 // and at_max_moves, the number of candidates of the slowest decision. A
@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/bearoff.hpp"
 #include "ai/levels.hpp"
 #include "ai/network.hpp"
 #include "rules/board.hpp"
@@ -84,6 +85,9 @@ void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_se
     const NetworkOwner network = game_network();
     auto scratch = std::make_unique<LookaheadScratch>();
     auto list = std::make_unique<MoveList>();
+    // The levels above 0 build the bear-off table once, before the first
+    // decision is timed (BM_BuildBearOffTable times that).
+    if (level > LOWEST_LEVEL) benchmark::DoNotOptimize(&bear_off_table());
     std::vector<double> times;
     int at_max_moves = 0;
     double slowest = -1.0;
@@ -113,6 +117,17 @@ void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_se
     state.counters["max_ms"] = 1e3 * times.back();
     state.counters["at_max_moves"] = at_max_moves;
 }
+
+// Building the bear-off table, which the levels above 0 and the coach do
+// once, when they first need it.
+void BM_BuildBearOffTable(benchmark::State& state) {
+    auto table = std::make_unique<BearOffTable>();
+    for (auto _ : state) {
+        build_bear_off_table(*table);
+        benchmark::DoNotOptimize(table->all_off.data());
+    }
+}
+BENCHMARK(BM_BuildBearOffTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The two sets, each timed at every level under its own name.
 struct DecisionSet {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "ai/bearoff.hpp"
 #include "ai/levels.hpp"
 #include "console/coach_words.hpp"
 #include "rules/board.hpp"
@@ -46,13 +47,15 @@ void print_facts(std::ostream& out, const Coach& coach, const MoveFact* facts, i
     write_move_facts(out, facts, count, point_namer(coach.notation));
 }
 
-// The coach's look-ahead with the game's network.
+// The coach's look-ahead with the game's network, and the bear-off table
+// where both sides are home, as the computer's levels above 0 look ahead.
 struct CoachLookahead {
-    NetworkEvaluator evaluator;
-    Lookahead<NetworkEvaluator> lookahead;
+    BearOffEvaluator evaluator;
+    Lookahead<BearOffEvaluator> lookahead;
 
     CoachLookahead(const Coach& coach, Network& network, LookaheadScratch& scratch)
-        : evaluator{network}, lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
+        : evaluator{network, bear_off_table()},
+          lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
 };
 
 // Lists side O's Moves for the roll that a word names and ranks them, unless

@@ -42,9 +42,9 @@ class CoachJudging : public testing::Test {
     }
 };
 
-// `line` with every equity ("+0.123", "0.477") written as "#".
+// `line` with every equity ("+0.123", "0.477", "less than 0.001") written as "#".
 std::string without_equities(const std::string& line) {
-    static const std::regex NUMBER(R"([+-]?[0-9]+\.[0-9]+)");
+    static const std::regex NUMBER(R"((less than )?[+-]?[0-9]+\.[0-9]+)");
     return std::regex_replace(line, NUMBER, "#");
 }
 

@@ -4,9 +4,9 @@
 
 #include <span>
 
+#include "ai/bearoff.hpp"
 #include "rules/movegen.hpp"
 #include "rules/types.hpp"
-#include "tools/train/bearoff.hpp"
 #include "tools/train/net.hpp"
 
 namespace train {
@@ -34,8 +34,10 @@ struct NetEvaluator {
     const BearOffTable* table;
 
     Outputs outputs(const Board& board, Side moved) const {
-        if (table != nullptr && both_sides_home(board))
-            return bear_off_outputs(*table, board, moved);
+        if (table != nullptr && both_sides_home(board)) {
+            const RaceOutputs race = bear_off_outputs(*table, board, moved);
+            return {race.x, race.o};
+        }
         return evaluate(net, board, moved);
     }
 

@@ -1,9 +1,9 @@
 #include "tools/train/kinds.hpp"
 
+#include "ai/bearoff.hpp"
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
 #include "rules/sides.hpp"
-#include "tools/train/bearoff.hpp"
 
 namespace train {
 

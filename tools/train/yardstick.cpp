@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/bearoff.hpp"
 #include "ai/choose.hpp"
 #include "ai/lookahead.hpp"
 #include "ai/review.hpp"
@@ -30,7 +31,6 @@
 #include "rules/movegen.hpp"
 #include "tools/match_play.hpp"
 #include "tools/tool_options.hpp"
-#include "tools/train/bearoff.hpp"
 #include "tools/train/choose.hpp"
 #include "tools/train/kinds.hpp"
 #include "tools/weight_files.hpp"
@@ -181,9 +181,7 @@ int main(int argc, char** argv) {
     if (!read_named_weights(judge_name, *weights)) return 1;
     const auto judge_net = std::make_unique<Net>();
     weights_to_net(*weights, *judge_net);
-    const auto table = std::make_unique<BearOffTable>();
-    build_bear_off_table(*table);
-    NetEvaluator judge{*judge_net, table.get()};
+    NetEvaluator judge{*judge_net, &bear_off_table()};
     std::vector<Player> players;
     for (const std::string& name : names) {
         NetworkOwner network;
