@@ -24,8 +24,9 @@ class ApplyMove : public testing::TestWithParam<ApplyCase> {};
 TEST_P(ApplyMove, ChangesExactlyTheExpectedSlots) {
     const ApplyCase& c = GetParam();
     Board board = c.before;
-    // The mover owns the checker that the first step takes.
-    apply_move(board, c.move.data(), c.before[c.move[0]] > 0 ? SIDE_X : SIDE_O);
+    // The mover owns the checker that the first step takes (an empty Move has none).
+    const bool x_moves = c.move[0] != MOVE_END && c.before[c.move[0]] > 0;
+    apply_move(board, c.move.data(), x_moves ? SIDE_X : SIDE_O);
     Board expected = c.before;
     for (const SlotCount& s : c.changed)
         expected[s.slot] = static_cast<std::int16_t>(s.count);
