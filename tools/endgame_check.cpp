@@ -37,6 +37,7 @@
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
+#include "tools/decision_file.hpp"
 #include "tools/match_play.hpp"
 #include "tools/tool_options.hpp"
 #include "tools/weight_files.hpp"
@@ -77,12 +78,8 @@ int make_file(const std::string& path, long count, long seed, Network& network) 
         << "), one a line: the side (X or O) to move,\n"
            "# the two dice, then the 28 slots of the board (O's bar, points 1..24, X's bar,\n"
            "# X's borne-off, O's borne-off).\n";
-    for (const Decision& d : decisions) {
-        out << side_letter(d.mover) << ' ' << d.die1 << ' ' << d.die2;
-        for (int slot = 0; slot < 28; ++slot)
-            out << ' ' << d.board[slot];
-        out << '\n';
-    }
+    for (const Decision& d : decisions)
+        write_decision_line(out, {d.board, d.mover, d.die1, d.die2, {}});
     std::printf("wrote %zu decisions from %ld games to %s\n", decisions.size(), games,
                 path.c_str());
     return out ? 0 : 1;
@@ -91,29 +88,14 @@ int make_file(const std::string& path, long count, long seed, Network& network) 
 // Reads the decisions of `path`; false (with a message) on a line that is not
 // a legal race with both sides home and a legal roll.
 bool read_file(const std::string& path, std::vector<Decision>& decisions) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string side;
-        Decision d{};
-        fields >> side >> d.die1 >> d.die2;
-        for (int slot = 0; slot < 28; ++slot)
-            fields >> d.board[slot];
-        d.mover = side == "X" ? SIDE_X : SIDE_O;
-        const bool dice_ok = d.die1 >= LOWEST_DIE && d.die1 <= HIGHEST_DIE &&
-                             d.die2 >= LOWEST_DIE && d.die2 <= HIGHEST_DIE;
-        if (!fields || (side != "X" && side != "O") || !dice_ok || !is_legal_board(d.board) ||
-            !both_sides_home(d.board) || game_result(d.board) != 0) {
-            std::fprintf(stderr, "%s: bad line: %s\n", path.c_str(), line.c_str());
+    std::vector<DecisionLine> lines;
+    if (!read_decision_file(path, false, lines)) return false;
+    for (const DecisionLine& line : lines) {
+        if (!both_sides_home(line.board) || game_result(line.board) != 0) {
+            std::fprintf(stderr, "%s: not a race with both sides home\n", path.c_str());
             return false;
         }
-        decisions.push_back(d);
+        decisions.push_back({line.board, line.mover, line.die1, line.die2});
     }
     return true;
 }

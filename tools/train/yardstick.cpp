@@ -29,6 +29,7 @@
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
+#include "tools/decision_file.hpp"
 #include "tools/match_play.hpp"
 #include "tools/tool_options.hpp"
 #include "tools/train/choose.hpp"
@@ -82,40 +83,24 @@ int make_file(const std::string& path, long count, long seed) {
     out << "# Decisions from self-play of the built-in network, one a line:\n"
            "# side (X or O) to move, the two dice, the kind, then the 28 slots of the board\n"
            "# (O's bar, points 1..24, X's bar, X's borne-off, O's borne-off).\n";
-    for (const Decision& d : decisions) {
-        out << side_letter(d.mover) << ' ' << d.die1 << ' ' << d.die2 << ' ' << KIND_WORDS[d.kind];
-        for (int slot = 0; slot < 28; ++slot)
-            out << ' ' << d.board[slot];
-        out << '\n';
-    }
+    for (const Decision& d : decisions)
+        write_decision_line(out, {d.board, d.mover, d.die1, d.die2, KIND_WORDS[d.kind]});
     std::printf("wrote %zu decisions to %s\n", decisions.size(), path.c_str());
     return out ? 0 : 1;
 }
 
 bool read_file(const std::string& path, std::vector<Decision>& decisions) {
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", path.c_str());
-        return false;
-    }
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        char side = 0;
-        std::string kind;
-        Decision d{};
-        fields >> side >> d.die1 >> d.die2 >> kind;
-        for (int slot = 0; slot < 28; ++slot)
-            fields >> d.board[slot];
-        d.mover = side == 'X' ? SIDE_X : SIDE_O;
-        d.kind =
-            static_cast<int>(std::find(KIND_WORDS, KIND_WORDS + KIND_COUNT, kind) - KIND_WORDS);
-        if (!fields || d.kind == KIND_COUNT) {
-            std::fprintf(stderr, "%s: bad line: %s\n", path.c_str(), line.c_str());
+    std::vector<DecisionLine> lines;
+    if (!read_decision_file(path, true, lines)) return false;
+    for (const DecisionLine& line : lines) {
+        const int kind = static_cast<int>(
+            std::find(KIND_WORDS, KIND_WORDS + KIND_COUNT, line.word) - KIND_WORDS);
+        if (kind == KIND_COUNT) {
+            std::fprintf(stderr, "%s: no such kind of position: %s\n", path.c_str(),
+                         line.word.c_str());
             return false;
         }
-        decisions.push_back(d);
+        decisions.push_back({line.board, line.mover, line.die1, line.die2, kind});
     }
     return true;
 }
