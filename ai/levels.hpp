@@ -29,11 +29,11 @@ constexpr LookaheadSettings LEVEL_SETTINGS[HIGHEST_LEVEL + 1] = {
 enum class LevelNetwork { GAME, OUTCOME };
 
 // The network each level looks ahead with, and the coach at that depth,
-// chosen by duplicate matches at that depth (ai/weights/outcome/README.md).
-// Level 0 is always the game's network.
+// chosen by duplicate matches at that depth (ai/weights/outcome/README.md,
+// "Levels"). Level 0 is always the game's network.
 constexpr LevelNetwork LEVEL_NETWORK[HIGHEST_LEVEL + 1] = {
     LevelNetwork::GAME,
-    LevelNetwork::GAME,
+    LevelNetwork::OUTCOME,  // +0.07 points a game head to head at one ply
     LevelNetwork::GAME,
 };
 
