@@ -33,8 +33,8 @@ enum class LevelNetwork { GAME, OUTCOME };
 // "Levels"). Level 0 is always the game's network.
 constexpr LevelNetwork LEVEL_NETWORK[HIGHEST_LEVEL + 1] = {
     LevelNetwork::GAME,
-    LevelNetwork::OUTCOME,  // +0.07 points a game head to head at one ply
-    LevelNetwork::GAME,
+    LevelNetwork::OUTCOME,  // +0.06 points a game head to head at one ply
+    LevelNetwork::GAME,     // no clear difference at two plies
 };
 
 // Calls use(evaluator) with the evaluator that a look-ahead `plies` deep
