@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "ai/position_eval.hpp"
 #include "rules/types.hpp"
@@ -89,27 +90,33 @@ RaceOutputs bear_off_outputs(const BearOffTable& table, const Board& board, Side
 // sure single win and +-1.0 for a sure double one.
 float bear_off_value(const BearOffTable& table, const Board& board, Side moved);
 
-// The evaluator of the levels above 0 and the coach (ai/lookahead): the
-// bear-off table where both sides are home, the game's network elsewhere.
-struct BearOffEvaluator {
-    Network& network;
+// An evaluator for the look-ahead (ai/lookahead) that values races in which
+// both sides are home exactly by the bear-off table, and every other position
+// by `base`: the levels above 0 and the coach wrap the network they look
+// ahead with in it.
+template <PositionEvaluator Base>
+struct WithBearOff {
+    Base base;
     const BearOffTable& table;
 
     float position(const Board& board, Side moved) {
         if (both_sides_home(board)) return bear_off_value(table, board, moved);
-        return evaluate_position(board, network, moved);
+        return base.position(board, moved);
     }
 
-    // values[k] = position(boards[k], moved); the network scores the batch
-    // only when one position at least is not a bear-off.
+    // values[k] = position(boards[k], moved); the base scores the batch only
+    // when one position at least is not a bear-off.
     void positions(const Board* boards, int count, Side moved, float* values) {
         bool all_home = true;
         for (int k = 0; k < count && all_home; ++k)
             all_home = both_sides_home(boards[k]);
-        if (!all_home) evaluate_positions(boards, count, network, moved, values);
+        if (!all_home) base.positions(boards, count, moved, values);
         for (int k = 0; k < count; ++k) {
             if (all_home || both_sides_home(boards[k]))
                 values[k] = bear_off_value(table, boards[k], moved);
         }
     }
 };
+
+// The game's network with the table in bear-offs.
+using BearOffEvaluator = WithBearOff<NetworkEvaluator>;

@@ -1,11 +1,14 @@
-// The computer's levels of play: level 0 chooses by the network alone, as
-// the game always has; levels 1 and 2 look that many plies ahead with the
-// network at the leaves (ai/lookahead), and value races in which both sides
-// are home exactly by the bear-off table (ai/bearoff) instead.
+// The computer's levels of play: level 0 chooses by the game's network
+// alone, as the game always has; levels 1 and 2 look that many plies ahead
+// (ai/lookahead) with the network that plays best at their depth at the
+// leaves (LEVEL_NETWORK), and value races in which both sides are home
+// exactly by the bear-off table (ai/bearoff) instead.
 #pragma once
 
+#include "ai/bearoff.hpp"
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
+#include "ai/outcome_network.hpp"
 #include "rules/types.hpp"
 
 constexpr int LOWEST_LEVEL = 0;
@@ -21,10 +24,56 @@ constexpr LookaheadSettings LEVEL_SETTINGS[HIGHEST_LEVEL + 1] = {
     {.top = {5, 0.06f}, .inner = {2, 0.03f}, .bear_off_penalty = true},
 };
 
+// The networks a look-ahead can value its leaves with: the game's own, or the
+// outcome network (ai/outcome_network.hpp) built into the program.
+enum class LevelNetwork { GAME, OUTCOME };
+
+// The network each level looks ahead with, and the coach at that depth,
+// chosen by duplicate matches at that depth (ai/weights/outcome/README.md,
+// "Levels"). Level 0 is always the game's network.
+constexpr LevelNetwork LEVEL_NETWORK[HIGHEST_LEVEL + 1] = {
+    LevelNetwork::GAME,
+    LevelNetwork::OUTCOME,  // +0.06 points a game head to head at one ply
+    LevelNetwork::GAME,     // no clear difference at two plies
+};
+
+// Calls use(evaluator) with the evaluator that a look-ahead `plies` deep
+// (1..HIGHEST_LEVEL) uses, LEVEL_NETWORK[plies] (the game's is `network`)
+// with the bear-off table in bear-offs, and returns what it returns. The
+// first call builds the table.
+template <typename Use>
+decltype(auto) with_level_evaluator(int plies, Network& network, Use&& use) {
+    if (LEVEL_NETWORK[plies] == LevelNetwork::OUTCOME) {
+        WithBearOff<OutcomeEvaluator> evaluator{{built_in_outcome_weights()}, bear_off_table()};
+        return use(evaluator);
+    }
+    WithBearOff<NetworkEvaluator> evaluator{{network}, bear_off_table()};
+    return use(evaluator);
+}
+
+// The Move that lookahead_choose picks among the Moves of `moves` (count >= 1)
+// from `board`, looking `plies` (1..HIGHEST_LEVEL) deep with that level's
+// settings and `evaluator` at the leaves, in `scratch`. Points into `moves`.
+template <PositionEvaluator Evaluator>
+const MoveValue* choose_move_looking_ahead(const Board& board, const MoveList& moves,
+                                           Evaluator& evaluator, int plies,
+                                           LookaheadScratch& scratch) {
+    Lookahead<Evaluator> lookahead{evaluator, scratch, LEVEL_SETTINGS[plies]};
+    return moves[lookahead_choose(lookahead, board, moves, plies).index];
+}
+
 // The computer's Move at `level` among the Moves of `moves` (count >= 1) from
-// `board`, with the game's network: level 0 is choose_move exactly (the same
-// Move, no random draw); levels 1 and 2 are lookahead_choose with the level's
-// settings and the BearOffEvaluator, using `scratch` (the first such call
-// builds the bear-off table). The result points into `moves`.
+// `board`: level 0 is choose_move with the game's `network` exactly (the same
+// Move, no random draw); levels 1 and 2 are choose_move_looking_ahead with
+// the level's evaluator (with_level_evaluator), using `scratch`. The result
+// points into `moves`.
 const MoveValue* choose_move_at_level(const Board& board, const MoveList& moves, Network& network,
                                       int level, LookaheadScratch& scratch);
+
+// The Move the outcome network with `weights` chooses at `level`: at level 0
+// choose_outcome_move by the game's scoring; above, looking ahead as
+// choose_move_at_level does, with the bear-off table in bear-offs. Points
+// into `moves`.
+const MoveValue* choose_outcome_move_at_level(const Board& board, const MoveList& moves,
+                                              const OutcomeWeights& weights, int level,
+                                              LookaheadScratch& scratch);

@@ -154,6 +154,36 @@ void evaluate_outcomes_with(int variant, const OutcomeWeights& weights, const Bo
 // One position (evaluate_outcomes with count 1).
 Outcomes evaluate_outcome(const OutcomeWeights& weights, const Board& board, Side moved);
 
+// ---- Looking ahead ----
+
+// Outcomes on the look-ahead's scale (ai/lookahead.hpp): side X's expected
+// points under the game's scoring divided by two, so that a finished single
+// win is worth +-0.5 and a double one +-1.0, as finished_value counts them.
+inline float outcome_value(const Outcomes& o) {
+    return 0.5f * outcome_equity(o, GAME_SCORING);
+}
+
+// The outcome network as the look-ahead's evaluator (a PositionEvaluator):
+// outcome_value of its estimates, a batch through evaluate_outcomes in chunks
+// on the stack. Allocates nothing.
+struct OutcomeEvaluator {
+    const OutcomeWeights& weights;
+
+    float position(const Board& board, Side moved) {
+        return outcome_value(evaluate_outcome(weights, board, moved));
+    }
+    void positions(const Board* boards, int count, Side moved, float* values) {
+        constexpr int CHUNK = 32;
+        Outcomes outcomes[CHUNK];
+        for (int first = 0; first < count; first += CHUNK) {
+            const int size = count - first < CHUNK ? count - first : CHUNK;
+            evaluate_outcomes(weights, boards + first, size, moved, outcomes);
+            for (int k = 0; k < size; ++k)
+                values[first + k] = outcome_value(outcomes[k]);
+        }
+    }
+};
+
 // ---- Choosing ----
 
 // The Move that moves.mover plays from `board` among the Moves of `moves`

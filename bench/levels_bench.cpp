@@ -1,6 +1,9 @@
 // The time the computer takes for one decision at each level, over the
 // decisions of real games: the median, the 99th percentile and the maximum,
-// in one run with level 0 so that the ratios hold on any machine.
+// in one run with level 0 so that the ratios hold on any machine. Each set is
+// timed three ways: as the game chooses (choose_move_at_level, each level with
+// its LEVEL_NETWORK), and with the game's network and the outcome network at
+// every level, so that the two can be compared at the same depth.
 //
 // Run: build/bin/levels_bench. Each decision benchmark times every decision once and
 // reports, in milliseconds of the thread's processor time (wall time is worse
@@ -77,9 +80,33 @@ double thread_seconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// Times one decision at level state.range(0) for every decision of the set
-// that `decision_set` gathers (untimed).
-void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_set)()) {
+// Who chooses: the game's levels as they are, or one network at every level.
+enum class Chooser { LEVELS, GAME_NETWORK, OUTCOME_NETWORK };
+
+// The Move that `chooser` picks at `level` (the bear-off table in bear-offs
+// above level 0 for every chooser).
+const MoveValue* choose_with(Chooser chooser, const Board& board, const MoveList& moves,
+                             Network& network, int level, LookaheadScratch& scratch) {
+    switch (chooser) {
+        case Chooser::GAME_NETWORK:
+            if (level > LOWEST_LEVEL) {
+                BearOffEvaluator evaluator{{network}, bear_off_table()};
+                return choose_move_looking_ahead(board, moves, evaluator, level, scratch);
+            }
+            break;
+        case Chooser::OUTCOME_NETWORK:
+            return choose_outcome_move_at_level(board, moves, built_in_outcome_weights(), level,
+                                                scratch);
+        case Chooser::LEVELS:
+            break;
+    }
+    return choose_move_at_level(board, moves, network, level, scratch);
+}
+
+// Times one decision at level state.range(0) by `chooser` for every decision
+// of the set that `decision_set` gathers (untimed).
+void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_set)(),
+                    Chooser chooser) {
     const int level = static_cast<int>(state.range(0));
     const std::vector<Decision> decisions = decision_set();
     const NetworkOwner network = game_network();
@@ -88,6 +115,7 @@ void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_se
     // The levels above 0 build the bear-off table once, before the first
     // decision is timed (BM_BuildBearOffTable times that).
     if (level > LOWEST_LEVEL) benchmark::DoNotOptimize(&bear_off_table());
+    benchmark::DoNotOptimize(&built_in_outcome_weights());
     std::vector<double> times;
     int at_max_moves = 0;
     double slowest = -1.0;
@@ -97,7 +125,7 @@ void time_decisions(benchmark::State& state, std::vector<Decision> (*decision_se
             const int count = generate_moves(d.board, d.die1, d.die2, d.side, *list);
             const double start = thread_seconds();
             benchmark::DoNotOptimize(
-                choose_move_at_level(d.board, *list, *network, level, *scratch));
+                choose_with(chooser, d.board, *list, *network, level, *scratch));
             const double seconds = thread_seconds() - start;
             times.push_back(seconds);
             if (seconds > slowest) {
@@ -129,19 +157,25 @@ void BM_BuildBearOffTable(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildBearOffTable)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// The two sets, each timed at every level under its own name.
+// The two sets and the three choosers, each timed at every level under its
+// own name.
 struct DecisionSet {
     const char* name;
     std::vector<Decision> (*gather)();
+    Chooser chooser;
 };
 constexpr DecisionSet DECISION_SETS[] = {
-    {"BM_DecisionAtLevel", real_decisions},
-    {"BM_LongestListsAtLevel", longest_decisions},
+    {"BM_DecisionAtLevel", real_decisions, Chooser::LEVELS},
+    {"BM_LongestListsAtLevel", longest_decisions, Chooser::LEVELS},
+    {"BM_GameNetworkDecisionAtLevel", real_decisions, Chooser::GAME_NETWORK},
+    {"BM_GameNetworkLongestListsAtLevel", longest_decisions, Chooser::GAME_NETWORK},
+    {"BM_OutcomeNetworkDecisionAtLevel", real_decisions, Chooser::OUTCOME_NETWORK},
+    {"BM_OutcomeNetworkLongestListsAtLevel", longest_decisions, Chooser::OUTCOME_NETWORK},
 };
 
 [[maybe_unused]] const bool REGISTERED = [] {
     for (const DecisionSet& set : DECISION_SETS) {
-        benchmark::RegisterBenchmark(set.name, time_decisions, set.gather)
+        benchmark::RegisterBenchmark(set.name, time_decisions, set.gather, set.chooser)
             ->DenseRange(0, HIGHEST_LEVEL)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);

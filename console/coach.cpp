@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 
 #include "ai/bearoff.hpp"
 #include "ai/levels.hpp"
@@ -47,16 +48,18 @@ void print_facts(std::ostream& out, const Coach& coach, const MoveFact* facts, i
     write_move_facts(out, facts, count, point_namer(coach.notation));
 }
 
-// The coach's look-ahead with the game's network, and the bear-off table
-// where both sides are home, as the computer's levels above 0 look ahead.
-struct CoachLookahead {
-    BearOffEvaluator evaluator;
-    Lookahead<BearOffEvaluator> lookahead;
-
-    CoachLookahead(const Coach& coach, Network& network, LookaheadScratch& scratch)
-        : evaluator{network, bear_off_table()},
-          lookahead{evaluator, scratch, LEVEL_SETTINGS[coach.plies]} {}
-};
+// Calls use(lookahead) with the coach's look-ahead: the network of its depth
+// (LEVEL_NETWORK; the game's is `network`) and the bear-off table where both
+// sides are home, as the computer's levels above 0 look ahead.
+template <typename Use>
+void with_coach_lookahead(const Coach& coach, Network& network, LookaheadScratch& scratch,
+                          Use&& use) {
+    with_level_evaluator(coach.plies, network, [&](auto& evaluator) {
+        Lookahead<std::remove_reference_t<decltype(evaluator)>> lookahead{
+            evaluator, scratch, LEVEL_SETTINGS[coach.plies]};
+        use(lookahead);
+    });
+}
 
 // Lists side O's Moves for the roll that a word names and ranks them, unless
 // that was done for this position and roll already.
@@ -81,9 +84,10 @@ void analyse_roll(Coach& coach, Network& network, LookaheadScratch& scratch, con
     }
     coach.review = DecisionReview{};
     if (moves.count == 0) return;
-    CoachLookahead coach_lookahead(coach, network, scratch);
-    rank_decision(coach_lookahead.lookahead, board, moves, coach.plies, coach_pruning(coach.plies),
-                  coach.review);
+    with_coach_lookahead(coach, network, scratch, [&](auto& lookahead) {
+        rank_decision(lookahead, board, moves, coach.plies, coach_pruning(coach.plies),
+                      coach.review);
+    });
 }
 
 }  // namespace
@@ -124,10 +128,12 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
     const DecisionReview& review = coach.review;
     if (!review.real_choice || review.ranked_count == 0) return;
     ++coach.player.choices;
-    CoachLookahead coach_lookahead(coach, network, scratch);
     const Board played_board = board_after(before, played, SIDE_O);
-    const PlayedReview played_review = review_played(coach_lookahead.lookahead, before, coach.moves,
-                                                     review, coach.plies, played_board);
+    PlayedReview played_review{};
+    with_coach_lookahead(coach, network, scratch, [&](auto& lookahead) {
+        played_review =
+            review_played(lookahead, before, coach.moves, review, coach.plies, played_board);
+    });
     const double given_away = played_review.given_away;
     if (given_away <= 0.0) return;
     coach.player.given_away += given_away;
@@ -166,13 +172,13 @@ void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scra
                           const Board& before, const MoveList& moves, const MoveValue* chosen) {
     if (!has_real_choice(before, moves)) return;
     ++coach.computer.choices;
-    CoachLookahead coach_lookahead(coach, network, scratch);
-    DecisionReview review;
-    rank_decision(coach_lookahead.lookahead, before, moves, coach.plies, coach_pruning(coach.plies),
-                  review);
-    coach.computer.given_away += review_played(coach_lookahead.lookahead, before, moves, review,
-                                               coach.plies, board_after(before, chosen, SIDE_X))
-                                     .given_away;
+    with_coach_lookahead(coach, network, scratch, [&](auto& lookahead) {
+        DecisionReview review;
+        rank_decision(lookahead, before, moves, coach.plies, coach_pruning(coach.plies), review);
+        coach.computer.given_away += review_played(lookahead, before, moves, review, coach.plies,
+                                                   board_after(before, chosen, SIDE_X))
+                                         .given_away;
+    });
 }
 
 void print_coach_summary(const Coach& coach, std::ostream& out) {

@@ -234,11 +234,13 @@ TEST(BearOffValue, ChangesSignWhenTheBoardIsMirrored) {
     }
 }
 
-TEST(BearOffEvaluator, AnswersFromTheTableAtHomeAndFromTheNetworkElsewhere) {
-    // Given the game's network and a batch of a bear-off, a race with a
-    // checker outside home and a contact position
-    const NetworkOwner network = create_game_network();
-    BearOffEvaluator evaluator{*network, table()};
+// Checks that WithBearOff<Base> answers a batch of a bear-off, a race with a
+// checker outside home and a contact position from the table in the
+// bear-off and from `base` elsewhere, one by one and as a batch.
+template <PositionEvaluator Base>
+void expect_table_at_home_and_base_elsewhere(Base base, const char* name) {
+    // Given the base wrapped with the table, and the three positions
+    WithBearOff<Base> evaluator{base, table()};
     const Board boards[] = {
         race({2, 0, 3, 0, 0, 0}, {0, 1, 0, 4, 0, 0}),
         board_with({{7, 1}, {X_OFF, 14}, {24, -1}, {O_OFF, -14}}),
@@ -248,15 +250,27 @@ TEST(BearOffEvaluator, AnswersFromTheTableAtHomeAndFromTheNetworkElsewhere) {
         // When it values them one by one and as a batch
         float values[3];
         evaluator.positions(boards, 3, moved, values);
-        // Then the bear-off has the table's value and the others the network's
-        EXPECT_EQ(evaluator.position(boards[0], moved), bear_off_value(table(), boards[0], moved));
-        EXPECT_EQ(values[0], bear_off_value(table(), boards[0], moved));
+        // Then the bear-off has the table's value and the others the base's
+        const float at_home = bear_off_value(table(), boards[0], moved);
+        EXPECT_EQ(evaluator.position(boards[0], moved), at_home) << name;
+        EXPECT_EQ(values[0], at_home) << name;
         for (int k = 1; k < 3; ++k) {
-            EXPECT_EQ(evaluator.position(boards[k], moved),
-                      evaluate_position(boards[k], *network, moved));
-            EXPECT_EQ(values[k], evaluate_position(boards[k], *network, moved));
+            EXPECT_EQ(evaluator.position(boards[k], moved), base.position(boards[k], moved))
+                << name << " " << k;
+            EXPECT_EQ(values[k], base.position(boards[k], moved)) << name << " " << k;
         }
+        // And a batch of bear-offs alone never asks the base
+        float home_values[1];
+        evaluator.positions(boards, 1, moved, home_values);
+        EXPECT_EQ(home_values[0], at_home) << name;
     }
+}
+
+TEST(WithBearOff, AnswersFromTheTableAtHomeAndFromEitherNetworkElsewhere) {
+    const NetworkOwner network = create_game_network();
+    expect_table_at_home_and_base_elsewhere(NetworkEvaluator{*network}, "game's network");
+    expect_table_at_home_and_base_elsewhere(OutcomeEvaluator{built_in_outcome_weights()},
+                                            "outcome network");
 }
 
 TEST(LevelsAboveZero, BearOffAsWellAsTheTableWhereNoPenaltyBinds) {
@@ -291,13 +305,19 @@ TEST(LevelsAboveZero, BearOffAsWellAsTheTableWhereNoPenaltyBinds) {
                                                         : bear_off_value(table(), after, SIDE_O);
             best = std::min(best, value);
         }
-        // When each level chooses
+        // When each level chooses, with the game's network and with the
+        // outcome network (both look ahead with the table here)
         for (int level = 1; level <= HIGHEST_LEVEL; ++level) {
             const MoveValue* chosen = choose_move_at_level(board, *list, *network, level, *scratch);
             const Board after = board_after(board, chosen, SIDE_O);
             const float value = game_result(after) != 0 ? finished_value(game_result(after))
                                                         : bear_off_value(table(), after, SIDE_O);
             given_away[level] += 2.0 * (static_cast<double>(value) - best);
+            // Then the outcome network's levels choose the same Move
+            EXPECT_EQ(choose_outcome_move_at_level(board, *list, built_in_outcome_weights(), level,
+                                                   *scratch),
+                      chosen)
+                << line << ", level " << level;
         }
     }
     // Then its Moves give away less than a hundredth of a millipoint a decision

@@ -114,7 +114,7 @@ const JudgedCase JUDGED_CASES[] = {
      "12/10*/8 12/10/8", "yours hits no checker (the best hits 1); yours breaks your 16 point"},
     // A race in which both moves keep the same points: nothing to tell.
     {"NoFactSetsThemApart", position({{6, 1}, {13, -4}, {14, -4}, {O_OFF, -7}}), 2, 1, "13",
-     "14,14", "", "12/10/9", "11/10 11/9", ""},
+     "13,13", "", "12/10/9", "12/11 12/10", ""},
 };
 
 class JudgedMove : public CoachJudging, public testing::WithParamInterface<JudgedCase> {};

@@ -520,8 +520,13 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
                 EXPECT_EQ(coach, 0u);
                 // "your move (E) gave away G points against the best, W (B)": G = B - E
                 const double equity = number_after(said, "your move (");
-                const double given = number_after(said, "gave away ");
                 const double best = number_after(said, " (", said.find("the best, "));
+                // A loss under a thousandth is written "less than 0.001".
+                if (said.find("gave away less than 0.001 ") != std::string::npos) {
+                    EXPECT_NEAR(best - equity, 0.0, 0.0011) << said;
+                    continue;
+                }
+                const double given = number_after(said, "gave away ");
                 EXPECT_GT(given, 0.0) << said;
                 EXPECT_NEAR(given, best - equity, 0.0011) << said;
                 given_away += given;

@@ -14,6 +14,7 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -150,7 +151,6 @@ TEST_F(Hint, ListsTheChoiceFirstUnlessTheBestWasOneTheChooserDidNotSearch) {
     constexpr Stretch STRETCHES[] = {{1, 0, 32}, {2, 18, 34}};
     const std::vector<Board> positions = random_reachable_positions(34, 41);
     Network& network = *context->network;
-    NetworkEvaluator evaluator{network};
     int asked = 0, differ = 0;
     for (const auto [level, first_position, end] : STRETCHES) {
         for (int p = first_position; p < end; ++p) {
@@ -171,10 +171,14 @@ TEST_F(Hint, ListsTheChoiceFirstUnlessTheBestWasOneTheChooserDidNotSearch) {
                 ++differ;
                 // Then, where the first listed Move is not the choice, the chooser never
                 // searched it: its pruning (within a margin of the best at zero ply) left it out
-                Lookahead<NetworkEvaluator> lookahead{evaluator, *scratch, LEVEL_SETTINGS[level]};
                 LookaheadChoice searched[MAX_KEPT];
-                const int searched_count = lookahead_rank(lookahead, board, *moves, 0,
-                                                          LEVEL_SETTINGS[level].top, searched);
+                const int searched_count =
+                    with_level_evaluator(level, network, [&](auto& evaluator) {
+                        Lookahead<std::remove_reference_t<decltype(evaluator)>> lookahead{
+                            evaluator, *scratch, LEVEL_SETTINGS[level]};
+                        return lookahead_rank(lookahead, board, *moves, 0,
+                                              LEVEL_SETTINGS[level].top, searched);
+                    });
                 for (int j = 0; j < searched_count; ++j) {
                     EXPECT_NE(steps_text((*moves)[searched[j].index]), first)
                         << "level " << level << ", position " << p;

@@ -8,12 +8,16 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/fast_network.hpp"
+#include "ai/levels.hpp"
+#include "ai/lookahead.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
+#include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
 #include "tools/outcome_files.hpp"
 #include "tools/random_positions.hpp"
@@ -73,6 +77,33 @@ struct EquityCase {
     float game;      // the game's scoring: a backgammon is a double win
     float standard;  // gammon 2, backgammon 3
 };
+
+TEST(OutcomeEvaluator, ValuesFinishedGamesAsTheLookaheadCounts) {
+    static_assert(PositionEvaluator<OutcomeEvaluator>);
+    // Given finished games of each kind and the built-in outcome network
+    const FinishedCase cases[] = {
+        {"X single", board_with({{X_OFF, 15}, {O_OFF, -1}, {20, -14}}), {}},
+        {"X gammon", board_with({{X_OFF, 15}, {20, -15}}), {}},
+        {"X backgammon", board_with({{X_OFF, 15}, {20, -14}, {O_BAR, -1}}), {}},
+        {"O single", board_with({{O_OFF, -15}, {X_OFF, 3}, {5, 12}}), {}},
+        {"O gammon", board_with({{O_OFF, -15}, {7, 15}}), {}},
+        {"O backgammon", board_with({{O_OFF, -15}, {7, 14}, {19, 1}}), {}},
+    };
+    OutcomeEvaluator evaluator{built_in_outcome_weights()};
+    for (const FinishedCase& c : cases) {
+        for (const Side moved : {SIDE_X, SIDE_O}) {
+            // When the evaluator values them, alone and in a batch
+            float batch[1];
+            evaluator.positions(&c.board, 1, moved, batch);
+            // Then each is worth its result on the look-ahead's scale: +-0.5
+            // for a single win, +-1.0 for a double one (a backgammon too)
+            const float expected = finished_value(game_result(c.board));
+            EXPECT_EQ(evaluator.position(c.board, moved), expected) << c.name;
+            EXPECT_EQ(batch[0], expected) << c.name;
+            EXPECT_EQ(outcome_value(finished_outcomes(c.board)), expected) << c.name;
+        }
+    }
+}
 
 TEST(OutcomeEquity, CountsGammonsAndBackgammonsAsEachScoringDoes) {
     const EquityCase cases[] = {
@@ -155,6 +186,26 @@ TEST_F(OutcomeVariants, EveryVariantGivesTheTrainersBitsOnPositionsFromRandomGam
         EXPECT_EQ(single.p[k], out[5].p[k]);
 }
 
+TEST_F(OutcomeVariants, TheEvaluatorGivesHalfTheGamesEquityAndABatchWhatItGivesOne) {
+    // Given more positions from random games than a chunk of the batch holds
+    const std::vector<Board> boards = random_reachable_positions(150, 12);
+    const int count = static_cast<int>(boards.size());
+    OutcomeEvaluator evaluator{*weights};
+    std::vector<float> values(boards.size());
+    for (const Side moved : {SIDE_X, SIDE_O}) {
+        // When it values them in one batch and one by one
+        evaluator.positions(boards.data(), count, moved, values.data());
+        for (int k = 0; k < count; ++k) {
+            // Then each value is half the equity of the network's outcomes
+            // under the game's scoring, the same bits either way
+            const float half_equity =
+                outcome_equity(evaluate_outcome(*weights, boards[k], moved), GAME_SCORING) / 2.0f;
+            ASSERT_EQ(values[k], half_equity) << k;
+            ASSERT_EQ(evaluator.position(boards[k], moved), half_equity) << k;
+        }
+    }
+}
+
 TEST_F(OutcomeVariants, WeightRowsRoundTripThroughTheFilesLayout) {
     // Given the weights written out as the files' rows
     std::vector<float> layer1(OUTCOME_LAYER1_COUNT), layer2(OUTCOME_LAYER2_COUNT);
@@ -197,6 +248,73 @@ TEST_F(OutcomeVariants, WeightFilesReadBackUnchangedAndRefuseTheWrongSize) {
     EXPECT_FALSE(read_outcome_files(directory.string(), back));
     EXPECT_FALSE(read_outcome_files((directory / "missing").string(), back));
     std::filesystem::remove_all(directory);
+}
+
+// An outcome network whose weights are all zero and whose output biases make
+// every unfinished position a near-certain single win for side X (value just
+// under +0.5), so that only the finished games a search reaches tell Moves apart.
+const OutcomeWeights& sure_single_win_network() {
+    static const OutcomeWeights* weights = [] {
+        auto* built = new OutcomeWeights{};
+        built->bias2[OUTCOME_WIN] = 30.0f;
+        for (const int k : {OUTCOME_WIN_GAMMON, OUTCOME_WIN_BACKGAMMON, OUTCOME_LOSE_GAMMON,
+                            OUTCOME_LOSE_BACKGAMMON})
+            built->bias2[k] = -30.0f;
+        return built;
+    }();
+    return *weights;
+}
+
+TEST(OutcomeLevels, LookAheadToStopTheOpponentsWinWhereZeroPlySeesNoDifference) {
+    // Given X on the bar, O's last checker on point 24 (any roll bears it
+    // off), X rolling 6:1, and a network that values every unfinished
+    // position alike: only entering with the 1 hits the checker
+    const Board board = board_with({{X_BAR, 1}, {6, 14}, {24, -1}, {O_OFF, -14}});
+    const auto moves = std::make_unique<MoveList>();
+    const auto scratch = std::make_unique<LookaheadScratch>();
+    const int count = generate_moves(board, 6, 1, SIDE_X, *moves);
+    ASSERT_GT(count, 1);
+    const auto o_on_bar = [&](const MoveValue* move) {
+        return board_after(board, move, SIDE_X)[O_BAR] != 0;
+    };
+    ASSERT_FALSE(o_on_bar((*moves)[0])) << "the hit must not be the first Move";
+    // When X chooses at each level with that network
+    const OutcomeWeights& weights = sure_single_win_network();
+    // Then zero ply takes the first Move of the tie, and the levels that look
+    // ahead see O win after every other Move and hit
+    EXPECT_EQ(choose_outcome_move_at_level(board, *moves, weights, 0, *scratch), (*moves)[0]);
+    for (int level = 1; level <= HIGHEST_LEVEL; ++level)
+        EXPECT_TRUE(o_on_bar(choose_outcome_move_at_level(board, *moves, weights, level, *scratch)))
+            << "level " << level;
+}
+
+TEST(OutcomeLevels, PlayRealPositionsWithLegalMovesAndAgreeWithZeroPlyAtLevelZero) {
+    // Given positions from random games with the built-in outcome network
+    const std::vector<Board> boards = random_reachable_positions(24, 13);
+    const auto moves = std::make_unique<MoveList>();
+    const auto scratch = std::make_unique<LookaheadScratch>();
+    const OutcomeWeights& weights = built_in_outcome_weights();
+    int decisions = 0;
+    for (const Board& board : boards) {
+        if (game_result(board) != 0) continue;
+        const Side side = decisions % 2 == 0 ? SIDE_X : SIDE_O;
+        if (generate_moves(board, 5, 3, side, *moves) == 0) continue;
+        ++decisions;
+        // When it chooses at every level
+        for (int level = 0; level <= HIGHEST_LEVEL; ++level) {
+            const MoveValue* chosen =
+                choose_outcome_move_at_level(board, *moves, weights, level, *scratch);
+            // Then the choice is one of the Moves, and level 0 is the zero-ply chooser's
+            bool listed = false;
+            for (int k = 0; k < moves->count; ++k)
+                listed = listed || chosen == (*moves)[k];
+            EXPECT_TRUE(listed) << "level " << level;
+            if (level == 0) {
+                EXPECT_EQ(chosen, choose_outcome_move(board, *moves, weights, GAME_SCORING));
+            }
+        }
+    }
+    EXPECT_GT(decisions, 10);
 }
 
 TEST(BuiltInOutcomeWeights, AreTheWeightFilesTheProgramWasBuiltFrom) {

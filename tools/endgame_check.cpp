@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     auto scratch = std::make_unique<LookaheadScratch>();
     auto list = std::make_unique<MoveList>();
     NetworkEvaluator network_evaluator{*network};
-    BearOffEvaluator table_evaluator{*network, table};
+    BearOffEvaluator table_evaluator{{*network}, table};
     std::mt19937 draw(static_cast<std::uint32_t>(seed));
 
     Tally level0, penalised;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 
 #include "ai/levels.hpp"
@@ -212,38 +213,17 @@ JsonValue verdict_json(double given_away, JsonValue best, double value) {
     return verdict;
 }
 
-}  // namespace
-
-HintContext make_hint_context(int listed) {
-    HintContext context;
-    context.network = create_game_network();
-    context.scratch = std::make_unique<LookaheadScratch>();
-    context.moves = std::make_unique<MoveList>();
-    context.listed = std::clamp(listed, 1, MOST_HINT_LISTED);
-    return context;
-}
-
-std::string hint_line(const std::string& line, HintContext& context, int line_number) {
-    if (line.size() > MAX_HINT_LINE) {
-        return error_line(line_number, "longer than " + std::to_string(MAX_HINT_LINE) + " bytes");
-    }
-    if (line.find_first_not_of(" \t\r") == std::string::npos) return "";
-    JsonValue answer;
-    std::string what;
-    if (!parse_json(line, answer, what)) return error_line(line_number, what);
-    HintRequest request;
-    if (!read_request(answer, request, what)) return error_line(line_number, what);
-    if (context.network == nullptr || context.scratch == nullptr || context.moves == nullptr) {
-        return error_line(line_number, "the engine has no network");
-    }
-
+// The answer to a well-formed `request` (its line parsed into `answer`): the
+// choice, the best Moves as `lookahead` ranks them at the request's level,
+// and the verdict on a given Move.
+template <PositionEvaluator Evaluator>
+std::string answer_request(Lookahead<Evaluator>& lookahead, HintContext& context,
+                           const HintRequest& request, JsonValue& answer, int line_number) {
     const Board& board = request.board;
     const Side side = request.side;
     const int plies = request.level;
     MoveList& moves = *context.moves;
     Network& network = *context.network;
-    NetworkEvaluator evaluator{network};
-    Lookahead<NetworkEvaluator> lookahead{evaluator, *context.scratch, LEVEL_SETTINGS[plies]};
     const int count = generate_moves(board, request.die1, request.die2, side, moves);
 
     DecisionReview review;
@@ -292,6 +272,47 @@ std::string hint_line(const std::string& line, HintContext& context, int line_nu
              verdict_json(played.given_away, steps_json(moves[review.ranked[0].index]),
                           points_for(side, played.value)));
     return write_json(answer);
+}
+
+}  // namespace
+
+HintContext make_hint_context(int listed) {
+    HintContext context;
+    context.network = create_game_network();
+    context.scratch = std::make_unique<LookaheadScratch>();
+    context.moves = std::make_unique<MoveList>();
+    context.listed = std::clamp(listed, 1, MOST_HINT_LISTED);
+    return context;
+}
+
+std::string hint_line(const std::string& line, HintContext& context, int line_number) {
+    if (line.size() > MAX_HINT_LINE) {
+        return error_line(line_number, "longer than " + std::to_string(MAX_HINT_LINE) + " bytes");
+    }
+    if (line.find_first_not_of(" \t\r") == std::string::npos) return "";
+    JsonValue answer;
+    std::string what;
+    if (!parse_json(line, answer, what)) return error_line(line_number, what);
+    HintRequest request;
+    if (!read_request(answer, request, what)) return error_line(line_number, what);
+    if (context.network == nullptr || context.scratch == nullptr || context.moves == nullptr) {
+        return error_line(line_number, "the engine has no network");
+    }
+
+    const int plies = request.level;
+    Network& network = *context.network;
+    if (plies == 0) {
+        NetworkEvaluator evaluator{network};
+        Lookahead<NetworkEvaluator> lookahead{evaluator, *context.scratch, LEVEL_SETTINGS[0]};
+        return answer_request(lookahead, context, request, answer, line_number);
+    }
+    // The levels above 0 rank as the coach does: with the level's network and
+    // the bear-off table.
+    return with_level_evaluator(plies, network, [&](auto& evaluator) {
+        Lookahead<std::remove_reference_t<decltype(evaluator)>> lookahead{
+            evaluator, *context.scratch, LEVEL_SETTINGS[plies]};
+        return answer_request(lookahead, context, request, answer, line_number);
+    });
 }
 
 void run_hints(std::istream& in, std::ostream& out, HintContext& context) {

@@ -10,8 +10,9 @@
 // --variant scalar|sse2|avx2|avx512 picks the fast evaluation path's processor
 // variant (default: the best this processor has); results are the same.
 // "outcome:DIR" (or "outcome:builtin") is the outcome network of DIR's
-// hidden.f32 and output.f32 (ai/outcome_network.hpp), choosing at zero ply by
-// the game's scoring.
+// hidden.f32 and output.f32 (ai/outcome_network.hpp), choosing by the game's
+// scoring; it too may carry a level ("outcome:builtin:2"), looking ahead as the
+// game's levels do, with the bear-off table in bear-offs.
 
 #include <chrono>
 #include <cstdio>
@@ -35,7 +36,7 @@ void usage() {
                  "PLAYER is builtin, reference, or a directory with hidden.f32 and output.f32;\n"
                  "builtin and a directory may end in :LEVEL (0, 1 or 2 plies of look-ahead,\n"
                  "0 when left out), e.g. builtin:1; or outcome:DIR (or outcome:builtin), the\n"
-                 "outcome network at zero ply.\n"
+                 "outcome network, which may end in :LEVEL too.\n"
                  "Player A plays side X; the score is counted for player A.\n"
                  "V is a variant of the fast evaluation: scalar, sse2, avx2 or avx512.\n");
 }
@@ -99,9 +100,14 @@ int main(int argc, char** argv) {
     constexpr std::string_view OUTCOME_PREFIX = "outcome:";
     for (int p = 0; p < 2; ++p) {
         if (players[p].starts_with(OUTCOME_PREFIX)) {
-            if (!read_named_outcome_weights(players[p].substr(OUTCOME_PREFIX.size()),
-                                            outcome_weights[p]))
-                return 1;
+            std::string outcome_name;
+            if (!read_match_player(players[p].substr(OUTCOME_PREFIX.size()), outcome_name,
+                                   levels[p])) {
+                std::fprintf(stderr, "match: bad player '%s'\n", players[p].c_str());
+                usage();
+                return 2;
+            }
+            if (!read_named_outcome_weights(outcome_name, outcome_weights[p])) return 1;
             outcomes[p] = &outcome_weights[p];
             names[p] = "reference";  // no game network to read
             continue;
@@ -129,11 +135,14 @@ int main(int argc, char** argv) {
     double last_report = 0.0;
     const MatchResult match = play_level_match(
         {player_a.get(), levels[0], outcomes[0]}, {player_b.get(), levels[1], outcomes[1]}, games,
-        seed, duplicate, *list, *scratch, [&](long done) {
+        seed, duplicate, *list, *scratch, [&](long done, const MatchResult& so_far) {
             const double seconds = seconds_since(start);
             if (seconds - last_report < 10.0 && done != games) return;
             last_report = seconds;
-            std::fprintf(stderr, "%ld / %ld games, %.0f s\n", done, games, seconds);
+            // The score so far, so that a long match stopped early still tells it.
+            const MatchTally both = combine_tallies(so_far.plain, so_far.swapped);
+            std::fprintf(stderr, "%ld / %ld games, %.0f s, %+.4f +- %.4f points per game for A\n",
+                         done, games, seconds, points_per_game(both), points_per_game_error(both));
         });
     const double seconds = seconds_since(start);
 

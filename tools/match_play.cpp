@@ -36,7 +36,8 @@ int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
         [&](const Board& board, const MoveList& moves) {
             const MatchPlayer& player = moves.mover == SIDE_X ? x : o;
             if (player.outcome != nullptr) {
-                return choose_outcome_move(board, moves, *player.outcome, GAME_SCORING);
+                return choose_outcome_move_at_level(board, moves, *player.outcome, player.level,
+                                                    scratch);
             }
             if (player.network == nullptr) {
                 return choose_move(board, moves.count, moves.values, nullptr, 0);

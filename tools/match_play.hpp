@@ -59,7 +59,8 @@ int play_chooser_game(Network* x_network, Network* o_network, MoveList& list);
 
 // A player of a match: a network choosing at a level (ai/levels), or the
 // reference evaluator (network nullptr, level 0), or, when `outcome` is set,
-// the outcome network choosing at zero ply by the game's scoring.
+// the outcome network choosing at the level by the game's scoring
+// (choose_outcome_move_at_level).
 struct MatchPlayer {
     Network* network;
     int level;
@@ -113,8 +114,9 @@ struct MatchResult {
 // Plays `games` games from generator state `seed`; `play(a_on_x)` plays one
 // game with player A on side X (a_on_x) or on side O and returns its
 // game_result. With `duplicate`, every game is replayed with the same dice
-// and the sides swapped. `progress(games_done)` is called after every game.
-// Leaves the generator where the last plain game left it.
+// and the sides swapped. `progress(games_done)` is called after every game
+// (or pair of games), or `progress(games_done, match_so_far)` when it takes
+// both. Leaves the generator where the last plain game left it.
 template <typename PlayOne, typename Progress>
 MatchResult play_series(long games, std::int64_t seed, bool duplicate, PlayOne&& play,
                         Progress&& progress) {
@@ -129,7 +131,11 @@ MatchResult play_series(long games, std::int64_t seed, bool duplicate, PlayOne&&
             tally_game(match.swapped, -play(false));
             random_state = after;
         }
-        progress(g + 1);
+        if constexpr (std::is_invocable_v<Progress, long, const MatchResult&>) {
+            progress(g + 1, match);
+        } else {
+            progress(g + 1);
+        }
     }
     return match;
 }
