@@ -44,12 +44,8 @@
 
 namespace {
 
-struct Decision {
-    Board board;
-    Side mover;
-    int die1;
-    int die2;
-};
+// A race with both sides home, its side to move and roll (its word unused).
+using Decision = DecisionLine;
 
 // Writes `count` decisions of self-play games of the built-in network at
 // level 0 in which both sides are home and the roll reaches two positions at
@@ -64,7 +60,7 @@ int make_file(const std::string& path, long count, long seed, Network& network) 
             [&](const Board& board, const MoveList& moves, int die1, int die2) {
                 if (static_cast<long>(decisions.size()) < count && both_sides_home(board) &&
                     has_real_choice(board, moves))
-                    decisions.push_back({board, moves.mover, die1, die2});
+                    decisions.push_back({board, moves.mover, die1, die2, {}});
                 return choose_move(board, moves.count, moves.values, &network, 0);
             },
             *list);
@@ -79,7 +75,7 @@ int make_file(const std::string& path, long count, long seed, Network& network) 
            "# the two dice, then the 28 slots of the board (O's bar, points 1..24, X's bar,\n"
            "# X's borne-off, O's borne-off).\n";
     for (const Decision& d : decisions)
-        write_decision_line(out, {d.board, d.mover, d.die1, d.die2, {}});
+        write_decision_line(out, d);
     std::printf("wrote %zu decisions from %ld games to %s\n", decisions.size(), games,
                 path.c_str());
     return out ? 0 : 1;
@@ -95,7 +91,7 @@ bool read_file(const std::string& path, std::vector<Decision>& decisions) {
             std::fprintf(stderr, "%s: not a race with both sides home\n", path.c_str());
             return false;
         }
-        decisions.push_back({line.board, line.mover, line.die1, line.die2});
+        decisions.push_back(line);
     }
     return true;
 }
