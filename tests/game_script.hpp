@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/notation.hpp"
 #include "console/typed_move.hpp"
+#include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "rules/movegen.hpp"
 #include "rules/player_move.hpp"
@@ -101,6 +103,19 @@ inline bool is_accepted_word(const Board& board, int die1, int die2, int obliged
 
 // A word that the game accepts as side O's Move for this roll, chosen among
 // the legal Moves from `pick` on; empty when none is found.
+// The position that side O's starts word `word` reaches from `board` with the
+// roll die1, die2, or none when the game refuses the word.
+inline std::optional<Board> position_after_word(const Board& board, int die1, int die2,
+                                                const std::string& word) {
+    const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
+    MoveValue move[MAX_MOVE_VALUES];
+    if (!build_typed_move(word.c_str(), obliged, die1, move) ||
+        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
+        return std::nullopt;
+    }
+    return board_after(board, move, SIDE_O);
+}
+
 inline std::string legal_word(const Board& board, int die1, int die2, int obliged, unsigned pick) {
     std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
     const int count = generate_moves(board, die1, die2, SIDE_O, list);

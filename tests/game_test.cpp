@@ -27,6 +27,7 @@ namespace {
 using game_script::arrange_next_roll;
 using game_script::is_accepted_word;
 using game_script::legal_word;
+using game_script::position_after_word;
 using game_script::read_picture;
 
 // What a key press leaves in a captured transcript, so that tests see where
@@ -561,19 +562,6 @@ TEST(PlayGame, TheCoachSuggestsJudgesAndSumsUpWithOnlyLinesOfItsOwn) {
         // A suggestion followed is never judged: it was the best move.
         EXPECT_LE(judgements, coached.moves - coached.followed);
     }
-}
-
-// The position that side O's starts word `word` reaches from `board` with the
-// roll die1, die2, or none when the game refuses the word.
-std::optional<Board> position_after_word(const Board& board, int die1, int die2,
-                                         const std::string& word) {
-    const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
-    MoveValue move[MAX_MOVE_VALUES];
-    if (!build_typed_move(word.c_str(), obliged, die1, move) ||
-        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
-        return std::nullopt;
-    }
-    return board_after(board, move, SIDE_O);
 }
 
 // An equity given away as the coach writes it: "0.123", or "less than 0.001".

@@ -14,6 +14,7 @@
 #include "rules/movegen.hpp"
 #include "rules/player_move.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/game_script.hpp"
 #include "tests/named_cases.hpp"
 #include "tools/random_positions.hpp"
 
@@ -31,18 +32,6 @@ std::string standard_text(const Board& board, Side side, std::vector<MoveValue> 
     char text[MOVE_TEXT_CAPACITY];
     write_standard_move(board, side, steps.data(), text);
     return text;
-}
-
-// The position after side O plays the starts `word`, or nothing when the game
-// refuses the word.
-std::optional<Board> after_word(const Board& board, int die1, int die2, const std::string& word) {
-    const int obliged = count_obliged_moves(board, die1, die2, SIDE_O);
-    MoveValue move[MAX_MOVE_VALUES];
-    if (!build_typed_move(word.c_str(), obliged, die1, move) ||
-        check_player_move(board, die1, die2, SIDE_O, move) != 1) {
-        return std::nullopt;
-    }
-    return board_after(board, move, SIDE_O);
 }
 
 std::string refusal_text(const MoveVerdict& verdict, int die1, int die2) {
@@ -185,7 +174,8 @@ TEST_P(ReadStandardMove, AcceptsWhatTheStartsWordAcceptsOrSaysWhyNot) {
         std::copy(move, move + MAX_MOVE_VALUES, checked);
         EXPECT_EQ(check_player_move(c.board, c.die1, c.die2, SIDE_O, checked), 1);
         const Board after = board_after(c.board, move, SIDE_O);
-        const std::optional<Board> expected = after_word(c.board, c.die1, c.die2, c.starts);
+        const std::optional<Board> expected =
+            game_script::position_after_word(c.board, c.die1, c.die2, c.starts);
         ASSERT_TRUE(expected.has_value()) << "the game refuses the starts " << c.starts;
         EXPECT_EQ(after, *expected);
     } else {
@@ -310,7 +300,8 @@ std::optional<Board> after_text(const Board& board, int die1, int die2, int obli
     EXPECT_EQ(check_player_move(board, die1, die2, SIDE_O, again), 1) << text;
     char word[MOVE_WORD_CAPACITY];
     EXPECT_TRUE(write_move_word(board, die1, die2, obliged, move, word)) << text;
-    EXPECT_EQ(after_word(board, die1, die2, word), played(board, move)) << text;
+    EXPECT_EQ(game_script::position_after_word(board, die1, die2, word), played(board, move))
+        << text;
     return played(board, move);
 }
 
