@@ -97,3 +97,10 @@ Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side
 // allowed), take whenever it is at least NAIVE_TAKE_AT.
 constexpr float NAIVE_DOUBLE_AT = 0.70f;
 constexpr float NAIVE_TAKE_AT = 0.25f;
+
+// What a cube action cost the side that took it, against the best action of
+// `decision`, in the decision's units (>= 0): the roller doubling or not, and
+// the taker taking or passing (the taker's equities are the negatives of the
+// roller's).
+float doubler_error(const CubeDecision& decision, bool doubled);
+float taker_error(const CubeDecision& decision, bool took);
