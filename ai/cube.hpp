@@ -29,10 +29,10 @@ constexpr CubeOwner owner_of(Side side) {
 struct CubeState {
     int value = 1;
     CubeOwner owner = CubeOwner::CENTRE;
-    int match_length = 0;       // 0: money; otherwise the points to win the match
-    int score[2] = {0, 0};      // points won so far, indexed by int(Side)
-    bool crawford = false;      // this is the Crawford game: nobody may double
-    bool jacoby = false;        // money: gammons count single until the cube is turned
+    int match_length = 0;   // 0: money; otherwise the points to win the match
+    int score[2] = {0, 0};  // points won so far, indexed by int(Side)
+    bool crawford = false;  // this is the Crawford game: nobody may double
+    bool jacoby = false;    // money: gammons count single until the cube is turned
 };
 
 // Whether `side` may double before its roll: the cube is in the middle or
@@ -90,8 +90,7 @@ CubeDecision decide_cube(const Outcomes& outcomes, const CubeState& cube, Side r
 // rolls of the outcomes after the roller's best Move for each (chosen at zero
 // ply by equity under standard scoring), themselves looked at plies - 1
 // deep for the other side. p[OUTCOME_WIN] is the roller's chance of winning.
-Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller,
-                         int plies);
+Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller, int plies);
 
 // The naive cube of the tests and the match tool's yardstick: double when
 // the cubeless chance of winning is at least NAIVE_DOUBLE_AT (and doubling is
