@@ -9,9 +9,6 @@
 
 namespace {
 
-// The highest cube the game plays with.
-constexpr int MAX_CUBE = 64;
-
 // The roller's chances, each output kept within the one it is part of
 // (a backgammon within a gammon within a win), as the network's five
 // independent sigmoids need not be.

@@ -24,6 +24,9 @@ constexpr CubeOwner owner_of(Side side) {
     return side == SIDE_X ? CubeOwner::X : CubeOwner::O;
 }
 
+// The highest cube the game plays with: a cube of 64 cannot be doubled.
+constexpr int MAX_CUBE = 64;
+
 // Everything the cube's decisions depend on besides the position. In a money
 // session match_length is 0 and the score plays no part.
 struct CubeState {
