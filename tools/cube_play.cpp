@@ -67,8 +67,7 @@ CubeGame play_cube_game(const MatchPlayer& x, const MatchPlayer& o, CubeState cu
     for (int turn = 0; turn < MATCH_TURN_LIMIT; ++turn) {
         const MatchPlayer& mover = side == SIDE_X ? x : o;
         const MatchPlayer& other = side == SIDE_X ? o : x;
-        if (2 * cube.value <= MATCH_CUBE_LIMIT && may_double(cube, side) &&
-            player_doubles(mover, board, side, cube)) {
+        if (may_double(cube, side) && player_doubles(mover, board, side, cube)) {
             ++game.doubles;
             if (!player_takes(other, board, side, cube)) {
                 game.passed = true;

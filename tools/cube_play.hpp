@@ -12,12 +12,8 @@
 #include "ai/cube.hpp"
 #include "tools/match_play.hpp"
 
-// The largest cube the players turn it to: a double that would take the cube
-// beyond it is not offered. Only players trading doubles in wild swings get
-// near it.
-constexpr int MATCH_CUBE_LIMIT = 64;
-
-// The cube values a game can end with, 1 to MATCH_CUBE_LIMIT: 2^k is index k.
+// The cube values a game can end with, 1 to 64 (may_double allows no double
+// beyond): 2^k is index k.
 constexpr int MATCH_CUBE_VALUES = 7;
 
 // Whether `player`, on roll as `roller` with the cube `cube` (which

@@ -103,9 +103,13 @@ void print_money_tally(const char* title, const MoneyTally& t, const SampleTally
                 t.games == 0 ? 0.0 : 100.0 * static_cast<double>(t.wins) / t.games, t.losses);
     if (t.undecided != 0)
         std::printf("  undecided after %d turns: %ld\n", MATCH_TURN_LIMIT, t.undecided);
-    std::printf("  final cube:");
-    for (int k = 0; k < MATCH_CUBE_VALUES; ++k)
-        if (t.cubes[k] != 0) std::printf(" %d: %ld", 1 << k, t.cubes[k]);
+    std::printf("  games by final cube:");
+    const char* separator = " ";
+    for (int k = 0; k < MATCH_CUBE_VALUES; ++k) {
+        if (t.cubes[k] == 0) continue;
+        std::printf("%s%d: %ld", separator, 1 << k, t.cubes[k]);
+        separator = ", ";
+    }
     std::printf("\n");
     std::printf("  doubles passed: by player A %ld, by player B %ld\n", t.passes[0], t.passes[1]);
     std::printf(
