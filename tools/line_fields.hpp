@@ -4,7 +4,6 @@
 // gets when the field is wrong, and the error line that answers a bad line.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 #include <string>
 

@@ -147,9 +147,12 @@ int main(int argc, char** argv) {
     int match_length = 0;
     std::string variant_name;
     const ToolOption rows[] = {
-        {"--games", &games, 0},      {"--seed", &seed, 0},
-        {"--duplicate", &duplicate}, {"--variant", &variant_name},
-        {"--money", &money},         {"--match-length", &match_length, 1, MATCH_MAX_LENGTH},
+        {"--games", &games, 0},  // games, or matches with --match-length
+        {"--seed", &seed, 0},
+        {"--duplicate", &duplicate},
+        {"--variant", &variant_name},
+        {"--money", &money},                                     // money games with the cube
+        {"--match-length", &match_length, 1, MATCH_MAX_LENGTH},  // matches with the cube
     };
     std::vector<std::string> players;
     if (!read_tool_options(argc, argv, rows, players) || players.size() != 2 ||
