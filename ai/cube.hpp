@@ -89,7 +89,8 @@ CubeDecision decide_cube(const Outcomes& outcomes, const CubeState& cube, Side r
 // either side's chair, the colours swapped); deeper, the average over the 21
 // rolls of the outcomes after the roller's best Move for each (chosen at zero
 // ply by equity under standard scoring), themselves looked at plies - 1
-// deep for the other side. p[OUTCOME_WIN] is the roller's chance of winning.
+// deep for the other side. A race with both sides home is read exactly from
+// the bear-off table instead. p[OUTCOME_WIN] is the roller's chance of winning.
 Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller, int plies);
 
 // The naive cube of the tests and the match tool's yardstick: double when
