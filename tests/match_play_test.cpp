@@ -144,7 +144,9 @@ TEST(PlayRounds, ADuplicateStartsFromThePlainRoundsDiceAndTheNextRoundFromWhereI
     for (std::size_t r = 0; r < plain.size(); ++r) {
         EXPECT_EQ(swapped[r].start, plain[r].start);
         EXPECT_NE(swapped[r].end, plain[r].end);
-        if (r > 0) EXPECT_EQ(plain[r].start, plain[r - 1].end);
+        if (r > 0) {
+            EXPECT_EQ(plain[r].start, plain[r - 1].end);
+        }
     }
     // And the generator is left where the last plain round left it
     EXPECT_EQ(left, plain.back().end);

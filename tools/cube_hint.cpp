@@ -21,7 +21,7 @@ constexpr int OWNER_CENTRE = 0;
 constexpr int OWNER_X = 1;
 
 bool is_cube_value(std::int64_t value) {
-    for (int power = 1; power <= HIGHEST_CUBE_VALUE; power *= 2)
+    for (int power = 1; power <= MAX_CUBE; power *= 2)
         if (value == power) return true;
     return false;
 }

@@ -3,7 +3,7 @@
 //
 // A line in:
 //   {"board": [28 slots], "side": "X" or "O" (the side on roll),
-//    "cube": 1 (a power of 2 up to HIGHEST_CUBE_VALUE),
+//    "cube": 1 (a power of 2 up to MAX_CUBE),
 //    "owner": "centre" | "X" | "O", "match_length": 0 (money) or 1..25,
 //    "score_X": 0, "score_O": 0, "crawford": false, "jacoby": true}
 // "board" and "side" are required; the rest may be left out and take the
@@ -35,10 +35,8 @@
 #include <ostream>
 #include <string>
 
+#include "ai/cube.hpp"
 #include "ai/outcome_network.hpp"
-
-// The largest cube value a line may hold (six doubles).
-constexpr int HIGHEST_CUBE_VALUE = 64;
 
 // What the answers are computed with: the outcome network's weights, looking
 // `plies` (0..2) rolls ahead (roller_outcomes).

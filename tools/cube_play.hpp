@@ -6,15 +6,15 @@
 // same dice until the games part ways (a pass ends a game early).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <type_traits>
 
 #include "ai/cube.hpp"
 #include "tools/match_play.hpp"
 
-// The cube values a game can end with, 1 to 64 (may_double allows no double
-// beyond): 2^k is index k.
-constexpr int MATCH_CUBE_VALUES = 7;
+// The cube values a game can end with, 1 to MAX_CUBE: 2^k is index k.
+constexpr int MATCH_CUBE_VALUES = std::bit_width(static_cast<unsigned>(MAX_CUBE));
 
 // Whether `player`, on roll as `roller` with the cube `cube` (which
 // may_double allows it to turn), doubles from `board`.
