@@ -115,6 +115,10 @@ struct WithBearOff {
         return base.position(board, moved);
     }
 
+    // Finished games as the base values them, where it does.
+    float finished(const Board& board) requires requires(Base& b) { b.finished(board); }
+    { return base.finished(board); }
+
     // values[k] = position(boards[k], moved); the base scores the batch only
     // when one position at least is not a bear-off.
     void positions(const Board* boards, int count, Side moved, float* values) {

@@ -22,8 +22,8 @@ const MoveValue* choose_move_at_level(const Board& board, const MoveList& moves,
 
 const MoveValue* choose_outcome_move_at_level(const Board& board, const MoveList& moves,
                                               const OutcomeWeights& weights, int level,
-                                              LookaheadScratch& scratch) {
-    if (level <= LOWEST_LEVEL) return choose_outcome_move(board, moves, weights, GAME_SCORING);
-    WithBearOff<OutcomeEvaluator> evaluator{{weights}, bear_off_table()};
+                                              LookaheadScratch& scratch, Scoring scoring) {
+    if (level <= LOWEST_LEVEL) return choose_outcome_move(board, moves, weights, scoring);
+    WithBearOff<OutcomeEvaluator> evaluator{{weights, scoring}, bear_off_table()};
     return choose_move_looking_ahead(board, moves, evaluator, level_plies(level), scratch);
 }

@@ -70,10 +70,12 @@ const MoveValue* choose_move_looking_ahead(const Board& board, const MoveList& m
 const MoveValue* choose_move_at_level(const Board& board, const MoveList& moves, Network& network,
                                       int level, LookaheadScratch& scratch);
 
-// The Move the outcome network with `weights` chooses at `level`: at level 0
-// choose_outcome_move by the game's scoring; above, looking ahead as
-// choose_move_at_level does, with the bear-off table in bear-offs. Points
-// into `moves`.
+// The Move the outcome network with `weights` chooses at `level` under
+// `scoring` (the game's, or the standard one of games with the cube): at
+// level 0 choose_outcome_move; above, looking ahead as choose_move_at_level
+// does, with the bear-off table in bear-offs and finished games counted by
+// `scoring`. Points into `moves`.
 const MoveValue* choose_outcome_move_at_level(const Board& board, const MoveList& moves,
                                               const OutcomeWeights& weights, int level,
-                                              LookaheadScratch& scratch);
+                                              LookaheadScratch& scratch,
+                                              Scoring scoring = GAME_SCORING);

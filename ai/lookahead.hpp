@@ -106,9 +106,24 @@ inline float penalised(float value, int steps) {
 // bearing-off penalty steps. Returns the best Move that wins at once (a double
 // win before a single one, then the earlier Move) in `win`, or -1, and
 // otherwise the first Move with the best penalised value in `best`.
+// The value of the finished game `board` (game_result `result` != 0) on the
+// look-ahead's scale: the evaluator's own where it values finished games
+// itself (the outcome network under a scoring where a backgammon counts 3),
+// else finished_value.
+template <typename Evaluator>
+float finished_position_value(Evaluator& evaluator, const Board& board, int result) {
+    if constexpr (requires {
+                      { evaluator.finished(board) } -> std::convertible_to<float>;
+                  }) {
+        return evaluator.finished(board);
+    } else {
+        return finished_value(result);
+    }
+}
+
 struct ZeroPlyRanking {
     int win;
-    int win_result;  // the winning Move's game_result
+    float win_value;  // the winning Move's finished value
     int best;
 };
 
@@ -120,17 +135,18 @@ ZeroPlyRanking rank_zero_ply(Lookahead<Evaluator>& lookahead, const Board& board
     lookahead.evaluator.positions(row.after, moves.count, mover, row.values);
     const bool penalty =
         lookahead.settings.bear_off_penalty && bear_off_penalty_armed(board, mover, 0);
-    ZeroPlyRanking ranking{-1, 0, -1};
-    int best_for_mover = 0;
+    ZeroPlyRanking ranking{-1, 0.0f, -1};
+    float best_for_mover = 0.0f;
     BestForMover best{mover};
     for (int k = 0; k < moves.count; ++k) {
         const int result = game_result(row.after[k]);
         if (result != 0) {
-            const int for_mover = mover == SIDE_X ? result : -result;
+            const float value = finished_position_value(lookahead.evaluator, row.after[k], result);
+            const float for_mover = mover == SIDE_X ? value : -value;
             if (for_mover > best_for_mover) {
                 best_for_mover = for_mover;
                 ranking.win = k;
-                ranking.win_result = result;
+                ranking.win_value = value;
             }
             continue;
         }
@@ -196,7 +212,7 @@ LookaheadChoice choose_in(Lookahead<Evaluator>& lookahead, const Board& board,
                           const MoveList& moves, int plies, const LookaheadPruning& pruning,
                           LookaheadRow& row) {
     const ZeroPlyRanking ranking = rank_zero_ply(lookahead, board, moves, row);
-    if (ranking.win >= 0) return {ranking.win, finished_value(ranking.win_result)};
+    if (ranking.win >= 0) return {ranking.win, ranking.win_value};
     if (plies == 0) return {ranking.best, row.values[ranking.best]};
 
     const int kept_count = prune_candidates(moves, ranking.best, pruning, row);
@@ -221,7 +237,8 @@ LookaheadChoice choose_in(Lookahead<Evaluator>& lookahead, const Board& board,
 template <PositionEvaluator Evaluator>
 float lookahead_value(Lookahead<Evaluator>& lookahead, const Board& after, Side moved, int plies) {
     const int result = game_result(after);
-    if (result != 0) return finished_value(result);
+    if (result != 0)
+        return lookahead_detail::finished_position_value(lookahead.evaluator, after, result);
     if (plies <= 0) return lookahead.evaluator.position(after, moved);
     const int depth = plies - 1;
     MoveList& list = lookahead.scratch.lists[depth];
@@ -265,7 +282,7 @@ int lookahead_rank(Lookahead<Evaluator>& lookahead, const Board& board, const Mo
     const lookahead_detail::ZeroPlyRanking ranking =
         lookahead_detail::rank_zero_ply(lookahead, board, moves, row);
     if (ranking.win >= 0) {
-        ranked[0] = {ranking.win, finished_value(ranking.win_result)};
+        ranked[0] = {ranking.win, ranking.win_value};
         return 1;
     }
     const int kept_count = lookahead_detail::prune_candidates(moves, ranking.best, pruning, row);

@@ -164,13 +164,15 @@ inline float outcome_value(const Outcomes& o) {
 }
 
 // The outcome network as the look-ahead's evaluator (a PositionEvaluator):
-// outcome_value of its estimates, a batch through evaluate_outcomes in chunks
-// on the stack. Allocates nothing.
+// half the equity of its estimates under `scoring` (outcome_value under the
+// game's scoring), a batch through evaluate_outcomes in chunks on the stack;
+// finished games are valued under the same scoring. Allocates nothing.
 struct OutcomeEvaluator {
     const OutcomeWeights& weights;
+    Scoring scoring = GAME_SCORING;
 
     float position(const Board& board, Side moved) {
-        return outcome_value(evaluate_outcome(weights, board, moved));
+        return 0.5f * outcome_equity(evaluate_outcome(weights, board, moved), scoring);
     }
     void positions(const Board* boards, int count, Side moved, float* values) {
         constexpr int CHUNK = 32;
@@ -179,8 +181,12 @@ struct OutcomeEvaluator {
             const int size = count - first < CHUNK ? count - first : CHUNK;
             evaluate_outcomes(weights, boards + first, size, moved, outcomes);
             for (int k = 0; k < size; ++k)
-                values[first + k] = outcome_value(outcomes[k]);
+                values[first + k] = 0.5f * outcome_equity(outcomes[k], scoring);
         }
+    }
+    // A finished game (game_result != 0): its points under `scoring`, halved.
+    float finished(const Board& board) const {
+        return 0.5f * outcome_equity(finished_outcomes(board), scoring);
     }
 };
 

@@ -80,7 +80,8 @@ CubeGame play_cube_game(const MatchPlayer& x, const MatchPlayer& o, CubeState cu
         }
         roll_dice(die1, die2);
         if (generate_moves(board, die1, die2, side, list) > 0) {
-            apply_move(board, choose_player_move(mover, board, list, scratch), side);
+            apply_move(board, choose_player_move(mover, board, list, scratch, STANDARD_SCORING),
+                       side);
             const int result = game_result(board);
             if (result != 0) {
                 game.cube = cube.value;

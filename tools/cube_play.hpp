@@ -41,7 +41,8 @@ struct CubeGame {
 // Jacoby as they are): before each roll the side on roll, if may_double lets
 // it, may double by its player's policy, and the other side takes (the cube
 // doubles and becomes its own) or passes (the game ends, the doubler winning
-// the cube's value). Moves are chosen with choose_player_move. A game still
+// the cube's value). Moves are chosen with choose_player_move under the
+// standard scoring (a backgammon counts 3). A game still
 // going after MATCH_TURN_LIMIT turns is undecided (0 points).
 CubeGame play_cube_game(const MatchPlayer& x, const MatchPlayer& o, CubeState cube, MoveList& list,
                         LookaheadScratch& scratch);

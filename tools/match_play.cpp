@@ -46,9 +46,11 @@ CubePolicy read_cube_policy(std::string& text) {
 }
 
 const MoveValue* choose_player_move(const MatchPlayer& player, const Board& board,
-                                    const MoveList& moves, LookaheadScratch& scratch) {
+                                    const MoveList& moves, LookaheadScratch& scratch,
+                                    Scoring scoring) {
     if (player.outcome != nullptr) {
-        return choose_outcome_move_at_level(board, moves, *player.outcome, player.level, scratch);
+        return choose_outcome_move_at_level(board, moves, *player.outcome, player.level, scratch,
+                                            scoring);
     }
     if (player.network == nullptr) {
         return choose_move(board, moves.count, moves.values, nullptr, 0);

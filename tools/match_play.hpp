@@ -89,9 +89,12 @@ CubePolicy read_cube_policy(std::string& text);
 
 // The Move `player` chooses among the Moves of `moves` (count >= 1) from
 // `board`, as the game's computer does at its player's level (choose_move at
-// level 0), looking ahead in `scratch`. Points into `moves`.
+// level 0), looking ahead in `scratch`; the outcome network values its
+// positions under `scoring` (the game's, or the standard one of games with
+// the cube). Points into `moves`.
 const MoveValue* choose_player_move(const MatchPlayer& player, const Board& board,
-                                    const MoveList& moves, LookaheadScratch& scratch);
+                                    const MoveList& moves, LookaheadScratch& scratch,
+                                    Scoring scoring = GAME_SCORING);
 
 // Plays one game in which each side chooses with choose_player_move.
 // Returns the result as play_game does.
