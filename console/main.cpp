@@ -1,4 +1,5 @@
-// The program: one game of backgammon against the computer on this console.
+// The program: one game of backgammon against the computer on this console,
+// or a match or a money session with the doubling cube.
 // It writes a file only with --record; its options are in console/options.cpp.
 #include <cstdlib>
 #include <fstream>
@@ -6,6 +7,7 @@
 
 #include "console/game.hpp"
 #include "console/options.hpp"
+#include "console/session.hpp"
 #include "console/terminal.hpp"
 
 int main(int argc, char** argv) {
@@ -47,5 +49,5 @@ int main(int argc, char** argv) {
         }
         options.record = &record;
     }
-    return play_game(console, options);
+    return plays_session(options) ? play_session(console, options) : play_game(console, options);
 }
