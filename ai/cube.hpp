@@ -29,10 +29,10 @@ constexpr CubeOwner owner_of(Side side) {
 struct CubeState {
     int value = 1;
     CubeOwner owner = CubeOwner::CENTRE;
-    int match_length = 0;       // 0: money; otherwise the points to win the match
-    int score[2] = {0, 0};      // points won so far, indexed by int(Side)
-    bool crawford = false;      // this is the Crawford game: nobody may double
-    bool jacoby = false;        // money: gammons count single until the cube is turned
+    int match_length = 0;   // 0: money; otherwise the points to win the match
+    int score[2] = {0, 0};  // points won so far, indexed by int(Side)
+    bool crawford = false;  // this is the Crawford game: nobody may double
+    bool jacoby = false;    // money: gammons count single until the cube is turned
 };
 
 // Whether `side` may double before its roll: the cube is in the middle or
@@ -74,7 +74,7 @@ struct CubeDecision {
 // The cube efficiency of a position: CONTACT_CUBE_EFFICIENCY while the sides
 // are in contact, RACE_CUBE_EFFICIENCY in a race.
 constexpr float CONTACT_CUBE_EFFICIENCY = 0.68f;
-constexpr float RACE_CUBE_EFFICIENCY = 0.80f;
+constexpr float RACE_CUBE_EFFICIENCY = 0.72f;
 float cube_efficiency(const Board& board);
 
 // The decision of `roller` (about to roll, and allowed to double: may_double)
@@ -85,12 +85,12 @@ CubeDecision decide_cube(const Outcomes& outcomes, const CubeState& cube, Side r
 
 // The cubeless outcomes of `board` for `roller`, about to roll, from the
 // outcome network `weights` looking `plies` (0..2) rolls ahead: at zero ply
-// the network's estimate of the position; deeper, the average over the 21
+// the network's estimate of the position (the mean of its estimates from
+// either side's chair, the colours swapped); deeper, the average over the 21
 // rolls of the outcomes after the roller's best Move for each (chosen at zero
 // ply by equity under standard scoring), themselves looked at plies - 1
 // deep for the other side. p[OUTCOME_WIN] is the roller's chance of winning.
-Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller,
-                         int plies);
+Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller, int plies);
 
 // The naive cube of the tests and the match tool's yardstick: double when
 // the cubeless chance of winning is at least NAIVE_DOUBLE_AT (and doubling is
