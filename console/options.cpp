@@ -279,7 +279,7 @@ void print_usage(std::ostream& out) {
         << "  the game, match or session was played to its end, or --help or --version\n"
            "     answered\n"
         << "  " << EXIT_BAD_COMMAND_LINE
-        << "  the command line, or the record of --resume, was refused; no game was played\n"
+        << "  the command line or the --resume record was refused; no game was played\n"
         << "  " << EXIT_INPUT_ENDED
         << "  standard input ended while a move or a cube action was asked for\n"
         << "  " << EXIT_NO_MEMORY

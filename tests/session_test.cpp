@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/choose.hpp"
+#include "ai/cube.hpp"
+#include "ai/outcome_network.hpp"
 #include "tests/game_script.hpp"
 #include "tests/named_cases.hpp"
 
@@ -36,7 +39,10 @@ struct SessionPlayer {
     std::stringstream in;
     std::ostringstream out;
     std::ostringstream err;
-    int double_every = 0;                         // doubles at every n-th chance to (0: never)
+    int double_every = 0;  // doubles at every n-th chance to (0: never)
+    float double_at = 2.0f;
+    bool strong = false;  // moves as the reference evaluator would, not with the first legal word
+                          // // doubles, too, whenever its chance of winning is at least this
     std::vector<std::string> take_answers{"t"};   // answers to the computer's doubles, cycled
     int money_games = 1;                          // money: games to play before "q"
     std::vector<std::string> refused;             // replies the game must refuse, given first
@@ -55,10 +61,18 @@ void note_key(void* context) {
 
 void answer_move(void* context, const Board& board, int die1, int die2, int obliged) {
     SessionPlayer& player = *static_cast<SessionPlayer*>(context);
-    player.in << legal_word(board, die1, die2, obliged, 0) << '\n';
+    unsigned pick = 0;
+    if (player.strong) {
+        // The reference evaluator's choice, which draws no random number.
+        std::vector<MoveValue> list(MOVE_LIST_CAPACITY);
+        const int count = generate_moves(board, die1, die2, SIDE_O, list);
+        const MoveValue* chosen = choose_move(board, count, list, nullptr, 0);
+        pick = static_cast<unsigned>((chosen - list.data()) / move_list_stride(list));
+    }
+    player.in << legal_word(board, die1, die2, obliged, pick) << '\n';
 }
 
-void answer_reply(void* context, const Board&, Reply asked) {
+void answer_reply(void* context, const Board& board, Reply asked) {
     SessionPlayer& player = *static_cast<SessionPlayer*>(context);
     std::string reply;
     std::vector<std::string>& refused =
@@ -69,7 +83,9 @@ void answer_reply(void* context, const Board&, Reply asked) {
     } else if (asked == Reply::ROLL_OR_DOUBLE) {
         ++player.double_chances;
         const bool doubles =
-            player.double_every > 0 && player.double_chances % player.double_every == 0;
+            (player.double_every > 0 && player.double_chances % player.double_every == 0) ||
+            roller_outcomes(built_in_outcome_weights(), board, SIDE_O, 0).p[OUTCOME_WIN] >=
+                player.double_at;
         reply = doubles ? "d" : (player.lines ? "" : "r");
     } else if (asked == Reply::TAKE_OR_PASS) {
         reply = player.take_answers[player.doubles_answered++ % player.take_answers.size()];
@@ -249,14 +265,17 @@ void check_session(const std::string& text, int match_length, const SessionPlaye
 // ---- Matches ----
 
 TEST(PlaySession, PlaysScriptedMatchesWithEveryCubeActionAndTheCrawfordGame) {
-    // Given matches from several seeds, a player who doubles at every second
-    // chance and takes or passes the computer's doubles in turn
+    // Given matches from several seeds, a player who doubles at every fourth
+    // chance and whenever well ahead, and takes or passes the computer's doubles in turn
     SessionCoverage seen;
-    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6}) {
+    for (const std::int64_t seed : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
         for (const int length : {3, 5}) {
             SCOPED_TRACE("seed " + std::to_string(seed) + ", match to " + std::to_string(length));
             SessionPlayer player;
-            player.double_every = 2;
+            // One kind of match the player doubles early and often, the other only when far ahead.
+            player.double_every = length == 3 ? 3 : 0;
+            player.double_at = length == 3 ? 2.0f : 0.85f;
+            player.strong = true;
             player.take_answers = {"t", "p", "take", "pass"};
 
             // When the match is played
@@ -273,7 +292,7 @@ TEST(PlaySession, PlaysScriptedMatchesWithEveryCubeActionAndTheCrawfordGame) {
         }
     }
     // Then the matches went through every cube action and the Crawford game
-    EXPECT_EQ(seen.matches_won, 12);
+    EXPECT_EQ(seen.matches_won, 20);
     EXPECT_GT(seen.player_doubles_taken, 0);
     EXPECT_GT(seen.player_doubles_passed, 0);
     EXPECT_GT(seen.computer_doubles_taken, 0);
