@@ -319,6 +319,39 @@ TEST(PlaySession, MatchToOnePointIsOneGameWithoutTheCube) {
     EXPECT_EQ(seen.matches_won, 1);
 }
 
+TEST(PlaySession, CoachJudgesEveryCubeActionOfThePlayer) {
+    // Given a coached match whose player doubles at every second chance and
+    // takes every double
+    SessionPlayer player;
+    player.double_every = 2;
+
+    // When it is played
+    ASSERT_EQ(
+        play_session(console_for(player), GameOptions{.seed = 6, .coach = true, .match_length = 3}),
+        EXIT_GAME_OVER);
+
+    // Then each answer about the cube got one line of the coach, in the same order
+    const std::string text = player.out.str();
+    std::vector<std::string> judged;
+    const std::regex judgment(
+        "coach: (doubling|rolling without doubling|taking|passing) was "
+        "(right|wrong and gave away \\d\\.\\d{3} of the cube) \\(your "
+        "equities: no double [-+]\\d\\.\\d{3}, double/take "
+        "[-+]\\d\\.\\d{3}, double/pass [-+]\\d\\.\\d{3}\\)\n");
+    for (std::sregex_iterator it(text.begin(), text.end(), judgment), end; it != end; ++it)
+        judged.push_back((*it)[1]);
+    std::vector<std::string> expected;
+    for (const GivenReply& given : player.replies) {
+        if (given.asked == Reply::ROLL_OR_DOUBLE)
+            expected.push_back(given.reply == "d" ? "doubling" : "rolling without doubling");
+        if (given.asked == Reply::TAKE_OR_PASS) expected.push_back("taking");
+    }
+    EXPECT_EQ(judged, expected);
+    EXPECT_GT(expected.size(), 2u);
+    // And each game's summary counts them
+    EXPECT_NE(text.find("coach: your cube actions: "), std::string::npos);
+}
+
 // ---- Refused replies ----
 
 struct RefusalCase {
