@@ -106,6 +106,95 @@ TEST(GameRecord, KeepsTheRightColumnApartAfterALongMove) {
     EXPECT_TRUE(out.str().ends_with("  1) 33: bar/22* 13/10* 8/5* 6/3* 65:\n")) << out.str();
 }
 
+TEST(GameRecord, WritesTheCubeInTheColumnOfTheSideThatActs) {
+    // Given a 5-point match where both sides double and answer, and game 1
+    // ends with a drop
+    std::ostringstream out;
+    GameRecord record;
+    Board board = OPENING;
+    const auto play = [&](Side side, int die1, int die2, std::vector<MoveValue> move) {
+        move.push_back(MOVE_END);
+        ASSERT_TRUE(record_turn(record, board, side, die1, die2, move.data()));
+        apply_move(board, move.data(), side);
+    };
+    ASSERT_TRUE(record_start_match(record, out, 5));
+    ASSERT_TRUE(record_start_game(record, 1, 0, 0, SIDE_O));
+    play(SIDE_O, 3, 1, {17, 20, 19, 20});
+    play(SIDE_X, 4, 2, {8, 4, 6, 4});
+    ASSERT_TRUE(record_double(record, SIDE_O, 2));
+    ASSERT_TRUE(record_take(record, SIDE_X));
+    play(SIDE_O, 6, 5, {1, 7, 7, 12});
+    ASSERT_TRUE(record_double(record, SIDE_X, 4));
+    ASSERT_TRUE(record_take(record, SIDE_O));
+    play(SIDE_X, 6, 4, {24, 18, 13, 9});
+    ASSERT_TRUE(record_double(record, SIDE_O, 8));
+    ASSERT_TRUE(record_drop(record, SIDE_X));
+    ASSERT_TRUE(record_win(record, SIDE_O, 4));
+    // When game 2 starts with X first
+    board = OPENING;
+    ASSERT_TRUE(record_start_game(record, 2, 4, 0, SIDE_X));
+    play(SIDE_X, 3, 1, {8, 5, 6, 5});
+
+    // Then every turn stands in its side's column, and game 2 names X first
+    EXPECT_EQ(out.str(),
+              " 5 point match\n"
+              "\n"
+              " Game 1\n"
+              " O : 0                           X : 0\n"
+              "  1) 31: 8/5 6/5                 42: 8/4 6/4\n"
+              "  2)  Doubles => 2                Takes\n"
+              "  3) 65: 24/18/13                 Doubles => 4\n"
+              "  4)  Takes                      64: 24/18 13/9\n"
+              "  5)  Doubles => 8                Drops\n"
+              "     Wins 4 points\n"
+              "\n"
+              " Game 2\n"
+              " X : 0                           O : 4\n"
+              "  1) 31: 8/5 6/5");
+}
+
+TEST(GameRecord, EndsAGameOnTheLineAfterADropInEitherColumn) {
+    struct Case {
+        Side doubler;
+        std::string ending;
+    };
+    for (const Case& c : {
+             // O, in the left column, doubles and X drops on the right.
+             Case{SIDE_O, "  1)  Doubles => 2                Drops\n     Wins 1 point\n"},
+             // X, on the right after O's roll, doubles and O drops on the left.
+             Case{SIDE_X, "                         Doubles => 2\n  2)  Drops\n" +
+                              std::string(RECORD_SECOND_COLUMN, ' ') + "Wins 1 point\n"},
+         }) {
+        // Given a game that O begins
+        std::ostringstream out;
+        GameRecord record;
+        record_start_match(record, out, 0);
+        record_start_game(record, 1, 0, 0, SIDE_O);
+        if (c.doubler == SIDE_X) record_turn(record, OPENING, SIDE_O, 6, 5, nullptr);
+        // When the doubler doubles and the other side drops
+        ASSERT_TRUE(record_double(record, c.doubler, 2));
+        ASSERT_TRUE(record_drop(record, opponent(c.doubler)));
+        ASSERT_TRUE(record_win(record, c.doubler, 1));
+        // Then the wins line follows on its own line in the doubler's column
+        EXPECT_TRUE(out.str().ends_with(c.ending)) << out.str();
+    }
+}
+
+TEST(GameRecord, RefusesACubeActionOutOfTurn) {
+    // Given a game that O begins, with O's roll written
+    std::ostringstream out;
+    GameRecord record;
+    record_start(record, out, SIDE_O);
+    record_turn(record, OPENING, SIDE_O, 6, 5, nullptr);
+    const std::string before = out.str();
+    // When O doubles in X's turn slot
+    // Then nothing is written, and the record counts as failed
+    EXPECT_FALSE(record_double(record, SIDE_O, 2));
+    EXPECT_TRUE(record.failed);
+    EXPECT_FALSE(record_take(record, SIDE_X));
+    EXPECT_EQ(out.str(), before);
+}
+
 // A stream buffer that takes `room` characters and then fails every write.
 class FullDisk : public std::streambuf {
   public:
