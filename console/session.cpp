@@ -75,6 +75,17 @@ void take_cube(CubeState& cube, Side taker) {
     cube.owner = owner_of(taker);
 }
 
+// ---- The record ----
+
+// Adds a cube action to the session's record, if it keeps one: `write` is
+// one of record_double, record_take, record_drop with its arguments bound.
+// The first failed write is reported; the session goes on without it.
+template <typename Write>
+void note_cube_action(Game& game, const GameConsole& console, const Write& write) {
+    if (game.record == nullptr || game.record->failed) return;
+    if (!write(*game.record)) report_record_failure(console);
+}
+
 // ---- Asking the player ----
 
 enum class CubeTurn {
@@ -110,14 +121,21 @@ bool is_reply(const char* reply, const char* letter, const char* word) {
 // twice its value, or passes.
 CubeTurn answer_player_double(Game& game, const GameConsole& console) {
     CubeState& cube = *game.cube;
-    console.out << "O doubles to " << 2 * cube.value << '\n';
+    const int doubled = 2 * cube.value;
+    console.out << "O doubles to " << doubled << '\n';
+    note_cube_action(game, console,
+                     [&](GameRecord& record) { return record_double(record, SIDE_O, doubled); });
     const CubeDecision decision = cube_decision(game.board, cube, SIDE_O, game.level);
     if (decision.taker == TakerAction::TAKE) {
         take_cube(cube, SIDE_X);
         console.out << "X takes\n";
+        note_cube_action(game, console,
+                         [&](GameRecord& record) { return record_take(record, SIDE_X); });
         return CubeTurn::ROLL;
     }
     console.out << "X passes\n";
+    note_cube_action(game, console,
+                     [&](GameRecord& record) { return record_drop(record, SIDE_X); });
     return CubeTurn::PASSED;
 }
 
@@ -150,7 +168,10 @@ CubeTurn offer_computer_double(Game& game, const GameConsole& console) {
     CubeState& cube = *game.cube;
     const CubeDecision decision = cube_decision(game.board, cube, SIDE_X, game.level);
     if (decision.doubler != DoublerAction::DOUBLE) return CubeTurn::ROLL;
-    console.out << "X doubles to " << 2 * cube.value << '\n';
+    const int doubled = 2 * cube.value;
+    console.out << "X doubles to " << doubled << '\n';
+    note_cube_action(game, console,
+                     [&](GameRecord& record) { return record_double(record, SIDE_X, doubled); });
     const auto request = [&](std::ostream& to) {
         to << "X doubles to " << 2 * cube.value << ": take or pass (t or p): ";
     };
@@ -169,6 +190,9 @@ CubeTurn offer_computer_double(Game& game, const GameConsole& console) {
                 : cube_decision(game.board, cube, SIDE_X, game.coach->plies);
         coach_judge_take(*game.coach, judged, took, console.out);
     }
+    note_cube_action(game, console, [&](GameRecord& record) {
+        return took ? record_take(record, SIDE_O) : record_drop(record, SIDE_O);
+    });
     if (!took) return CubeTurn::PASSED;
     take_cube(cube, SIDE_O);
     return CubeTurn::ROLL;
@@ -227,10 +251,15 @@ void print_score(std::ostream& out, const Session& session) {
 
 // Plays one game of the session from the opening roll (the opening position
 // is drawn) until a side has won it or the input ends. False when it ends.
-bool play_session_game(Game& game, const GameConsole& console, GameEnd& end) {
+bool play_session_game(Game& game, const GameConsole& console, int number, GameEnd& end) {
     std::ostream& out = console.out;
     game.side = roll_opening(game.die1, game.die2);
     out << side_letter(game.side) << " plays first\n";
+    if (game.record != nullptr && !game.record->failed &&
+        !record_start_game(*game.record, number, score_of(*game.cube, SIDE_O),
+                           score_of(*game.cube, SIDE_X), game.side)) {
+        report_record_failure(console);
+    }
     for (;;) {
         const CubeTurn cube_turn = offer_double(game, console);
         if (cube_turn == CubeTurn::INPUT_ENDED) return false;
@@ -263,6 +292,13 @@ int play_session(const GameConsole& console, const GameOptions& options) {
     session.cube.match_length = options.match_length;
     session.cube.jacoby = options.money && options.jacoby;
     game.cube = &session.cube;
+    GameRecord record;
+    if (options.record != nullptr) {
+        game.record = &record;
+        if (!record_start_match(record, *options.record, options.match_length)) {
+            report_record_failure(console);
+        }
+    }
 
     for (;;) {
         ++session.games;
@@ -285,12 +321,16 @@ int play_session(const GameConsole& console, const GameOptions& options) {
         }
 
         GameEnd end{};
-        if (!play_session_game(game, console, end)) {
+        if (!play_session_game(game, console, session.games, end)) {
             out.flush();
             console.err << "backgammon: the input ended, so the game was abandoned\n";
             return EXIT_INPUT_ENDED;
         }
         score_of(session.cube, end.winner) += end.points;
+        if (game.record != nullptr && !game.record->failed &&
+            !record_win(record, end.winner, end.points)) {
+            report_record_failure(console);
+        }
 
         const auto closing = [&](std::ostream& to) {
             if (game.coach != nullptr) {

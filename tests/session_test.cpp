@@ -104,6 +104,23 @@ GameConsole console_for(SessionPlayer& player) {
     return console;
 }
 
+std::size_t count_of(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// The computer's doubles that the player passed.
+std::size_t count_of_passes(const SessionPlayer& player) {
+    std::size_t count = 0;
+    for (const GivenReply& given : player.replies) {
+        if (given.asked == Reply::TAKE_OR_PASS && (given.reply == "p" || given.reply == "pass"))
+            ++count;
+    }
+    return count;
+}
+
 // ---- Reading a session's transcript back ----
 
 // What a session's transcript showed, counted.
@@ -278,9 +295,11 @@ TEST(PlaySession, PlaysScriptedMatchesWithEveryCubeActionAndTheCrawfordGame) {
             player.strong = true;
             player.take_answers = {"t", "p", "take", "pass"};
 
-            // When the match is played
-            const int status = play_session(console_for(player),
-                                            GameOptions{.seed = seed, .match_length = length});
+            // When the match is played, with its record
+            std::ostringstream record;
+            const int status =
+                play_session(console_for(player),
+                             GameOptions{.seed = seed, .record = &record, .match_length = length});
 
             // Then it ends with the match won, every cube line and score line as the actions make
             // them
@@ -289,6 +308,20 @@ TEST(PlaySession, PlaysScriptedMatchesWithEveryCubeActionAndTheCrawfordGame) {
             const std::string text = player.out.str();
             ASSERT_NO_FATAL_FAILURE(check_session(text, length, player, seen));
             EXPECT_TRUE(text.ends_with(std::string(KEY))) << "the end awaits a key";
+            // And the record holds the match, its games and every cube action
+            const std::string written = record.str();
+            const std::size_t games = count_of(text, "plays first\n");
+            const std::size_t x_doubles =
+                count_of(text, "X doubles to ") - count_of(text, ": take or pass (t or p): ");
+            const std::size_t o_passes = count_of_passes(player);
+            EXPECT_TRUE(written.starts_with(" " + std::to_string(length) + " point match\n\n"));
+            EXPECT_EQ(count_of(written, " Game "), games);
+            EXPECT_EQ(count_of(written, " Wins "), games);
+            EXPECT_EQ(count_of(written, " Doubles => "),
+                      count_of(text, "O doubles to ") + x_doubles);
+            EXPECT_EQ(count_of(written, " Takes"),
+                      count_of(text, "X takes\n") + x_doubles - o_passes);
+            EXPECT_EQ(count_of(written, " Drops"), count_of(text, "X passes\n") + o_passes);
         }
     }
     // Then the matches went through every cube action and the Crawford game
