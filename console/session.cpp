@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <optional>
+#include <string>
 
 #include "ai/outcome_network.hpp"
+#include "console/record_reader.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 
@@ -119,12 +121,8 @@ bool is_reply(const char* reply, const char* letter, const char* word) {
 
 // The computer answers the player's double: it takes, and owns the cube at
 // twice its value, or passes.
-CubeTurn answer_player_double(Game& game, const GameConsole& console) {
+CubeTurn computer_answers_double(Game& game, const GameConsole& console) {
     CubeState& cube = *game.cube;
-    const int doubled = 2 * cube.value;
-    console.out << "O doubles to " << doubled << '\n';
-    note_cube_action(game, console,
-                     [&](GameRecord& record) { return record_double(record, SIDE_O, doubled); });
     const CubeDecision decision = cube_decision(game.board, cube, SIDE_O, game.level);
     if (decision.taker == TakerAction::TAKE) {
         take_cube(cube, SIDE_X);
@@ -137,6 +135,47 @@ CubeTurn answer_player_double(Game& game, const GameConsole& console) {
     note_cube_action(game, console,
                      [&](GameRecord& record) { return record_drop(record, SIDE_X); });
     return CubeTurn::PASSED;
+}
+
+// The player doubles: the computer answers.
+CubeTurn double_by_player(Game& game, const GameConsole& console) {
+    const int doubled = 2 * game.cube->value;
+    console.out << "O doubles to " << doubled << '\n';
+    note_cube_action(game, console,
+                     [&](GameRecord& record) { return record_double(record, SIDE_O, doubled); });
+    return computer_answers_double(game, console);
+}
+
+// The player answers the computer's double, take or pass, and nothing else
+// answers. `decision` is the computer's, at its level, or nullptr when it is
+// not at hand; the coach judges the answer.
+CubeTurn player_answers_double(Game& game, const GameConsole& console,
+                               const CubeDecision* decision) {
+    CubeState& cube = *game.cube;
+    const auto request = [&](std::ostream& to) {
+        to << "X doubles to " << 2 * cube.value << ": take or pass (t or p): ";
+    };
+    bool took = false;
+    const bool answered = ask_until_answered(game, console, Reply::TAKE_OR_PASS, request,
+                                             "type take or pass (t or p): passing loses the game\n",
+                                             [&](const char* reply) {
+                                                 took = is_reply(reply, "t", "take");
+                                                 return took || is_reply(reply, "p", "pass");
+                                             });
+    if (!answered) return CubeTurn::INPUT_ENDED;
+    if (game.coach != nullptr) {
+        const CubeDecision judged =
+            decision != nullptr && game.coach->plies == game.level
+                ? *decision
+                : cube_decision(game.board, cube, SIDE_X, game.coach->plies);
+        coach_judge_take(*game.coach, judged, took, console.out);
+    }
+    note_cube_action(game, console, [&](GameRecord& record) {
+        return took ? record_take(record, SIDE_O) : record_drop(record, SIDE_O);
+    });
+    if (!took) return CubeTurn::PASSED;
+    take_cube(cube, SIDE_O);
+    return CubeTurn::ROLL;
 }
 
 // The player's turn where a double is possible: roll, or double first.
@@ -159,7 +198,7 @@ CubeTurn offer_player_double(Game& game, const GameConsole& console) {
         coach_judge_double(*game.coach, cube_decision(game.board, cube, SIDE_O, game.coach->plies),
                            doubled, console.out);
     }
-    return doubled ? answer_player_double(game, console) : CubeTurn::ROLL;
+    return doubled ? double_by_player(game, console) : CubeTurn::ROLL;
 }
 
 // The computer's turn where a double is possible: it doubles when its
@@ -172,30 +211,7 @@ CubeTurn offer_computer_double(Game& game, const GameConsole& console) {
     console.out << "X doubles to " << doubled << '\n';
     note_cube_action(game, console,
                      [&](GameRecord& record) { return record_double(record, SIDE_X, doubled); });
-    const auto request = [&](std::ostream& to) {
-        to << "X doubles to " << 2 * cube.value << ": take or pass (t or p): ";
-    };
-    bool took = false;
-    const bool answered = ask_until_answered(game, console, Reply::TAKE_OR_PASS, request,
-                                             "type take or pass (t or p): passing loses the game\n",
-                                             [&](const char* reply) {
-                                                 took = is_reply(reply, "t", "take");
-                                                 return took || is_reply(reply, "p", "pass");
-                                             });
-    if (!answered) return CubeTurn::INPUT_ENDED;
-    if (game.coach != nullptr) {
-        const CubeDecision judged =
-            game.coach->plies == game.level
-                ? decision
-                : cube_decision(game.board, cube, SIDE_X, game.coach->plies);
-        coach_judge_take(*game.coach, judged, took, console.out);
-    }
-    note_cube_action(game, console, [&](GameRecord& record) {
-        return took ? record_take(record, SIDE_O) : record_drop(record, SIDE_O);
-    });
-    if (!took) return CubeTurn::PASSED;
-    take_cube(cube, SIDE_O);
-    return CubeTurn::ROLL;
+    return player_answers_double(game, console, &decision);
 }
 
 // Before game.side rolls: a double when the cube allows it, and its answer.
@@ -249,19 +265,44 @@ void print_score(std::ostream& out, const Session& session) {
 
 // ---- One game ----
 
-// Plays one game of the session from the opening roll (the opening position
-// is drawn) until a side has won it or the input ends. False when it ends.
-bool play_session_game(Game& game, const GameConsole& console, int number, GameEnd& end) {
+// Where a game of the session starts: at its opening roll, or where a record
+// left it (console/record_reader).
+struct GameStart {
+    bool opened = false;            // the opening roll was made; game.side is to play
+    std::optional<Side> answering;  // this side answers the double of game.side first
+    std::optional<GameEnd> ended;   // the game was already won; only its end is missing
+};
+
+// Plays one game of the session from `start` (from the opening roll, the
+// opening position drawn) until a side has won it or the input ends. False
+// when it ends.
+bool play_session_game(Game& game, const GameConsole& console, int number, const GameStart& start,
+                       GameEnd& end) {
     std::ostream& out = console.out;
-    game.side = roll_opening(game.die1, game.die2);
-    out << side_letter(game.side) << " plays first\n";
-    if (game.record != nullptr && !game.record->failed &&
-        !record_start_game(*game.record, number, score_of(*game.cube, SIDE_O),
-                           score_of(*game.cube, SIDE_X), game.side)) {
-        report_record_failure(console);
+    if (start.ended) {
+        end = *start.ended;
+        return true;
     }
+    if (!start.opened) {
+        game.side = roll_opening(game.die1, game.die2);
+        out << side_letter(game.side) << " plays first\n";
+        if (game.record != nullptr && !game.record->failed &&
+            !record_start_game(*game.record, number, score_of(*game.cube, SIDE_O),
+                               score_of(*game.cube, SIDE_X), game.side)) {
+            report_record_failure(console);
+        }
+    }
+    // A double left unanswered: its answer comes first, then the doubler rolls.
+    bool answer_first = start.answering.has_value();
     for (;;) {
-        const CubeTurn cube_turn = offer_double(game, console);
+        CubeTurn cube_turn = CubeTurn::ROLL;
+        if (answer_first) {
+            answer_first = false;
+            cube_turn = *start.answering == SIDE_O ? player_answers_double(game, console, nullptr)
+                                                   : computer_answers_double(game, console);
+        } else {
+            cube_turn = offer_double(game, console);
+        }
         if (cube_turn == CubeTurn::INPUT_ENDED) return false;
         if (cube_turn == CubeTurn::PASSED) {
             end = GameEnd{game.side, game.side == SIDE_X ? 1 : -1, game.cube->value, true};
@@ -281,51 +322,187 @@ bool play_session_game(Game& game, const GameConsole& console, int number, GameE
     }
 }
 
+// ---- Going on from a record ----
+
+// The points before the next game: the last game's score, with its points
+// when it was finished.
+void score_after(const RecordGame& last, int (&score)[2]) {
+    score[static_cast<int>(SIDE_O)] = last.score_o;
+    score[static_cast<int>(SIDE_X)] = last.score_x;
+    if (last.finished) score[static_cast<int>(last.winner)] += last.points;
+}
+
+// Sets `session`, `game` and `start` to go on where `record` stopped: its
+// score and Crawford game, and either the next game (its last game finished,
+// or none) or its last game's position, cube and side to play.
+void resume_from_record(const MatchRecord& record, Session& session, Game& game, GameStart& start) {
+    session.cube.match_length = record.match_length;
+    for (const RecordGame& played : record.games)
+        session.crawford_played = session.crawford_played || played.crawford;
+    if (record.games.empty()) return;
+    const RecordGame& last = record.games.back();
+    score_after(last, session.cube.score);
+    session.games = last.number;
+    if (last.finished) return;
+
+    start.opened = true;
+    session.cube.value = last.cube_value;
+    session.cube.owner = last.cube_owner;
+    session.cube.crawford = last.crawford;
+    game.board = last.board;
+    game.side = last.first;
+    game.player_turns = 0;
+    for (const RecordAction& action : last.actions) {
+        const bool roll =
+            action.kind == RecordActionKind::MOVE || action.kind == RecordActionKind::NO_MOVE;
+        if (roll && action.side == SIDE_O) ++game.player_turns;
+    }
+    if (last.actions.empty()) return;
+    const RecordAction& action = last.actions.back();
+    switch (action.kind) {
+        case RecordActionKind::MOVE:
+        case RecordActionKind::NO_MOVE: {
+            game.side = opponent(action.side);
+            const int result = game_result(game.board);
+            if (result != 0) {
+                start.ended =
+                    GameEnd{action.side, result,
+                            points_for_win(session.cube, result, is_backgammon(game.board)), false};
+            }
+            break;
+        }
+        case RecordActionKind::DOUBLE:
+            game.side = action.side;
+            start.answering = opponent(action.side);
+            break;
+        case RecordActionKind::TAKE:
+            game.side = opponent(action.side);  // the doubler rolls
+            break;
+        case RecordActionKind::DROP:
+            game.side = opponent(action.side);
+            start.ended =
+                GameEnd{game.side, game.side == SIDE_X ? 1 : -1, session.cube.value, true};
+            break;
+    }
+}
+
+// Draws the dice that `record`'s games drew, in the game's order (each game's
+// opening roll, then one roll per turn), and checks them against the record.
+// False, with `problem`, at the first that differs.
+bool replay_dice(const MatchRecord& record, std::string& problem) {
+    for (const RecordGame& played : record.games) {
+        int die1 = 0, die2 = 0;
+        if (roll_opening(die1, die2) != played.first) {
+            problem = "game " + std::to_string(played.number) + " does not begin with " +
+                      side_letter(played.first) + "'s turn";
+            return false;
+        }
+        int turn = 0;
+        for (const RecordAction& action : played.actions) {
+            if (action.kind != RecordActionKind::MOVE && action.kind != RecordActionKind::NO_MOVE)
+                continue;
+            ++turn;
+            roll_dice(die1, die2);
+            const int high = die1 > die2 ? die1 : die2;
+            const int low = die1 > die2 ? die2 : die1;
+            if (high != action.die1 || low != action.die2) {
+                problem = "game " + std::to_string(played.number) + ", roll " +
+                          std::to_string(turn) + ": " + std::to_string(action.die1) +
+                          std::to_string(action.die2) + " where the seed deals " +
+                          std::to_string(high) + std::to_string(low);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-int play_session(const GameConsole& console, const GameOptions& options) {
+bool check_resumable(const MatchRecord& record, const GameOptions& options,
+                     const std::string& file_name, std::string& problem) {
+    if (options.jacoby && record.match_length > 0) {
+        problem = "option '--jacoby' is for money sessions, and " + file_name +
+                  " holds a match to " + std::to_string(record.match_length);
+        return false;
+    }
+    if (record.match_length > 0 && !record.games.empty()) {
+        CubeState cube;
+        cube.match_length = record.match_length;
+        score_after(record.games.back(), cube.score);
+        if (match_is_over(cube)) {
+            problem = "the match in " + file_name + " is over";
+            return false;
+        }
+    }
+    if (!options.seed) return true;
+    seed_random_from(*options.seed);
+    const NetworkOwner network = create_game_network();  // draws as the game's does
+    if (network == nullptr || replay_dice(record, problem)) return true;
+    problem = "the dice in " + file_name + " are not those of seed " +
+              std::to_string(*options.seed) + ": " + problem;
+    return false;
+}
+
+int play_session(const GameConsole& console, const GameOptions& options,
+                 const MatchRecord* resumed) {
     std::ostream& out = console.out;
     Game game;
     GameEquipment equipment;
     if (!equip_game(console, options, game, equipment)) return EXIT_NO_MEMORY;
     Session session;
     session.cube.match_length = options.match_length;
-    session.cube.jacoby = options.money && options.jacoby;
+    session.cube.jacoby = options.jacoby;  // counts only in a money session
+    GameStart start;
+    if (resumed != nullptr) {
+        // With the seed, the dice go on where the record's left off.
+        std::string problem;
+        if (options.seed) replay_dice(*resumed, problem);
+        resume_from_record(*resumed, session, game, start);
+    }
     game.cube = &session.cube;
     GameRecord record;
     if (options.record != nullptr) {
         game.record = &record;
-        if (!record_start_match(record, *options.record, options.match_length)) {
-            report_record_failure(console);
-        }
+        const bool written =
+            resumed != nullptr ? write_match_record(record, *options.record, *resumed)
+                               : record_start_match(record, *options.record, options.match_length);
+        if (!written) report_record_failure(console);
     }
 
-    for (;;) {
-        ++session.games;
-        start_cube(session);
-        game.board = opening_position();
-        game.player_turns = 0;
+    for (bool first_screen = true;; first_screen = false) {
+        if (!start.opened) {
+            ++session.games;
+            start_cube(session);
+            game.board = opening_position();
+            game.player_turns = 0;
+        }
         if (game.coach != nullptr) coach_start_game(*game.coach);
-        if (session.games == 1) {
+        if (first_screen) {
             out.flush();
             if (console.clear_screen != nullptr) console.clear_screen(console.context);
-            draw_position(game, std::nullopt, out);
+            draw_position(game, start.opened ? std::optional<Side>(game.side) : std::nullopt, out);
             const auto instructions = [&](std::ostream& to) {
                 print_instructions(to, options.notation, options.coach);
             };
             instructions(out);
             wait_for_key(console, game, std::nullopt, instructions);
+            if (start.opened) {
+                out << "game " << session.games << " goes on, " << side_letter(game.side)
+                    << " to play\n";
+            }
         } else {
             out << "game " << session.games << '\n';
             draw_position(game, std::nullopt, out);
         }
 
         GameEnd end{};
-        if (!play_session_game(game, console, session.games, end)) {
+        if (!play_session_game(game, console, session.games, start, end)) {
             out.flush();
             console.err << "backgammon: the input ended, so the game was abandoned\n";
             return EXIT_INPUT_ENDED;
         }
+        start = GameStart{};
         score_of(session.cube, end.winner) += end.points;
         if (game.record != nullptr && !game.record->failed &&
             !record_win(record, end.winner, end.points)) {

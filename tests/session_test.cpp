@@ -10,6 +10,7 @@
 #include "ai/choose.hpp"
 #include "ai/cube.hpp"
 #include "ai/outcome_network.hpp"
+#include "console/record_reader.hpp"
 #include "tests/game_script.hpp"
 #include "tests/named_cases.hpp"
 
@@ -49,6 +50,8 @@ struct SessionPlayer {
     std::vector<std::string> refused_after_game;  // the same, at the question after a game
     bool lines = false;                           // whether the console reads lines (a terminal)
 
+    int answers_left = -1;  // answers the player gives before its input ends (-1: all)
+
     std::vector<GivenReply> replies;  // every reply given, in order
     int double_chances = 0;
     int doubles_answered = 0;
@@ -59,8 +62,16 @@ void note_key(void* context) {
     static_cast<SessionPlayer*>(context)->out << KEY;
 }
 
+// Whether the player's input has ended: it gave all the answers it had.
+bool input_ends(SessionPlayer& player) {
+    if (player.answers_left == 0) return true;
+    if (player.answers_left > 0) --player.answers_left;
+    return false;
+}
+
 void answer_move(void* context, const Board& board, int die1, int die2, int obliged) {
     SessionPlayer& player = *static_cast<SessionPlayer*>(context);
+    if (input_ends(player)) return;
     unsigned pick = 0;
     if (player.strong) {
         // The reference evaluator's choice, which draws no random number.
@@ -74,6 +85,7 @@ void answer_move(void* context, const Board& board, int die1, int die2, int obli
 
 void answer_reply(void* context, const Board& board, Reply asked) {
     SessionPlayer& player = *static_cast<SessionPlayer*>(context);
+    if (input_ends(player)) return;
     std::string reply;
     std::vector<std::string>& refused =
         asked == Reply::ANOTHER_GAME ? player.refused_after_game : player.refused;
@@ -506,6 +518,140 @@ TEST(PlaySession, AnotherGameNeedsNOrEnterOrQ) {
     SessionCoverage seen;
     ASSERT_NO_FATAL_FAILURE(check_session(text, 0, player, seen));
     EXPECT_EQ(seen.games, 2);
+}
+
+// ---- Going on from a record ----
+
+// A player whose every answer follows from the position alone, so that a
+// session resumed from its record goes on as the uninterrupted one did: it
+// moves as the reference evaluator would, doubles whenever its chance of
+// winning is at least 0.7, and takes or passes by `take_answers` (one answer).
+void make_stateless(SessionPlayer& player, const std::string& take_answer) {
+    player.strong = true;
+    player.double_at = 0.7f;
+    player.take_answers = {take_answer};
+    player.money_games = 1000;
+}
+
+struct ResumeCase {
+    const char* name;
+    int match_length;  // 0: money
+    std::int64_t seed;
+    const char* take_answer;
+};
+
+class ResumedSession : public testing::TestWithParam<ResumeCase> {};
+
+TEST_P(ResumedSession, GoesOnAsIfItHadNeverStopped) {
+    const ResumeCase& c = GetParam();
+    const GameOptions options{
+        .seed = c.seed, .match_length = c.match_length, .money = c.match_length == 0};
+    // Given a whole session with its record, played by a player whose answers
+    // follow from the position
+    SessionPlayer whole;
+    make_stateless(whole, c.take_answer);
+    whole.money_games = 3;
+    std::ostringstream whole_record;
+    GameOptions recorded = options;
+    recorded.record = &whole_record;
+    ASSERT_EQ(play_session(console_for(whole), recorded), EXIT_GAME_OVER) << whole.err.str();
+    const int answers = static_cast<int>(whole.replies.size()) +
+                        static_cast<int>(count_of(whole.out.str(), " moves: "));
+    ASSERT_GT(answers, 20);
+    EXPECT_EQ(whole.err.str(), "");
+
+    // Cut at every answer in turn: moves, rolls or doubles, takes or passes.
+    int cuts = 0, pending_doubles = 0;
+    for (int cut = 1; cut < answers; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " answers");
+        // When the same session stops after `cut` answers, its input ended...
+        SessionPlayer first;
+        make_stateless(first, c.take_answer);
+        first.money_games = 3;
+        first.answers_left = cut;
+        std::ostringstream cut_record;
+        GameOptions first_options = options;
+        first_options.record = &cut_record;
+        const int status = play_session(console_for(first), first_options);
+        // (An input that ends where a money session asks for another game ends the session.)
+        if (status == EXIT_GAME_OVER && c.match_length == 0) continue;
+        ASSERT_EQ(status, EXIT_INPUT_ENDED);
+        ++cuts;
+
+        // ...and goes on from its record with the same seed
+        std::istringstream in(cut_record.str());
+        MatchRecord read;
+        std::string problem;
+        ASSERT_TRUE(read_match_record(in, "cut.txt", read, problem)) << problem;
+        ASSERT_TRUE(check_resumable(read, options, "cut.txt", problem)) << problem;
+        if (!read.games.empty() && !read.games.back().actions.empty() &&
+            read.games.back().actions.back().kind == RecordActionKind::DOUBLE)
+            ++pending_doubles;
+        SessionPlayer second;
+        make_stateless(second, c.take_answer);
+        second.money_games = 3 - static_cast<int>(read.games.size()) +
+                             (read.games.empty() || !read.games.back().finished ? 1 : 0);
+        std::ostringstream resumed_record;
+        GameOptions second_options = options;
+        second_options.record = &resumed_record;
+        second_options.match_length = 0;
+        second_options.money = false;
+        ASSERT_EQ(play_session(console_for(second), second_options, &read), EXIT_GAME_OVER)
+            << second.err.str();
+
+        // Then the record is the uninterrupted session's, and so is all it showed after the resume
+        EXPECT_EQ(second.err.str(), "");
+        EXPECT_EQ(resumed_record.str(), whole_record.str());
+        const std::string text = second.out.str();
+        const std::size_t goes_on = text.find(" goes on, ");
+        const std::size_t rest = goes_on == std::string::npos
+                                     ? text.find(std::string(KEY)) + std::string(KEY).size()
+                                     : text.find('\n', goes_on) + 1;
+        EXPECT_TRUE(whole.out.str().ends_with(text.substr(rest))) << "after the resume:\n"
+                                                                  << text.substr(rest, 400);
+    }
+    EXPECT_GT(cuts, 2);
+    // And some cuts came where the computer's double awaited the player's answer
+    EXPECT_GT(pending_doubles, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResumedSession,
+                         testing::Values(ResumeCase{"MatchToFive", 5, 21, "t"},
+                                         ResumeCase{"MatchToThreePassing", 3, 8, "p"},
+                                         ResumeCase{"Money", 0, 13, "t"}),
+                         case_name);
+
+TEST(ResumedSession, IsRefusedWhenTheSeedDealsOtherDice) {
+    // Given the record of a match cut short
+    SessionPlayer first;
+    make_stateless(first, "t");
+    first.answers_left = 12;
+    std::ostringstream record;
+    ASSERT_EQ(play_session(console_for(first),
+                           GameOptions{.seed = 5, .record = &record, .match_length = 3}),
+              EXIT_INPUT_ENDED);
+    std::istringstream in(record.str());
+    MatchRecord read;
+    std::string problem;
+    ASSERT_TRUE(read_match_record(in, "m.txt", read, problem)) << problem;
+
+    // When it is to go on with another seed, with --jacoby, or once the match is over
+    const bool other_seed = check_resumable(read, GameOptions{.seed = 6}, "m.txt", problem);
+
+    // Then it is refused, in one line that says why
+    EXPECT_FALSE(other_seed);
+    EXPECT_TRUE(problem.starts_with("the dice in m.txt are not those of seed 6: game 1"))
+        << problem;
+    EXPECT_EQ(problem.find('\n'), std::string::npos);
+    EXPECT_TRUE(check_resumable(read, GameOptions{.seed = 5}, "m.txt", problem)) << problem;
+    EXPECT_TRUE(check_resumable(read, GameOptions{}, "m.txt", problem)) << problem;
+    EXPECT_FALSE(check_resumable(read, GameOptions{.jacoby = true}, "m.txt", problem));
+    EXPECT_EQ(problem, "option '--jacoby' is for money sessions, and m.txt holds a match to 3");
+    read.games.back().finished = true;
+    read.games.back().winner = SIDE_X;
+    read.games.back().points = 3;
+    EXPECT_FALSE(check_resumable(read, GameOptions{}, "m.txt", problem));
+    EXPECT_EQ(problem, "the match in m.txt is over");
 }
 
 // ---- The input ending ----
