@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -652,6 +656,92 @@ TEST(ResumedSession, IsRefusedWhenTheSeedDealsOtherDice) {
     read.games.back().points = 3;
     EXPECT_FALSE(check_resumable(read, GameOptions{}, "m.txt", problem));
     EXPECT_EQ(problem, "the match in m.txt is over");
+}
+
+// ---- The real program ----
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// Runs the program with `arguments` (a shell's words) and `input` on its
+// standard input; returns its exit status, and its standard error in `err`.
+// The files are the running test's own, so that tests may run side by side.
+int run_program(const std::string& arguments, const std::string& input, std::string& err) {
+    const std::string dir =
+        testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_";
+    write_file(dir + "session_input.txt", input);
+    const std::string command = std::string(BACKGAMMON_EXECUTABLE) + " " + arguments + " < " + dir +
+                                "session_input.txt > " + dir + "session_output.txt 2> " + dir +
+                                "session_errors.txt";
+    const int status = std::system(command.c_str());
+    err = file_text(dir + "session_errors.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(RealSessionProgram, ResumesAMatchInItsOwnRecordFile) {
+    // Given the words of a whole match, played here, and its record
+    SessionPlayer whole;
+    make_stateless(whole, "t");
+    std::ostringstream whole_record;
+    ASSERT_EQ(play_session(console_for(whole),
+                           GameOptions{.seed = 21, .record = &whole_record, .match_length = 5}),
+              EXIT_GAME_OVER);
+    const std::string words = whole.in.str();
+    const std::size_t half = words.find('\n', words.size() / 2) + 1;
+    const std::string file = testing::TempDir() + "ResumesAMatchInItsOwnRecordFile.txt";
+    std::string err;
+
+    // When the program plays the first half of them into a record and its input ends...
+    EXPECT_EQ(run_program("--match 5 --seed 21 --record " + file, words.substr(0, half), err),
+              EXIT_INPUT_ENDED);
+    EXPECT_EQ(err, ABANDONED);
+    // ...and goes on from that record with the same seed and the rest
+    EXPECT_EQ(run_program("--resume " + file + " --seed 21", words.substr(half), err),
+              EXIT_GAME_OVER);
+
+    // Then the file holds the record of the whole match
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(file_text(file), whole_record.str());
+}
+
+TEST(RealSessionProgram, RefusesARecordItCannotGoOnWithAndLeavesItAsItWas) {
+    // Given the record of a match cut short, and a file that is no record
+    SessionPlayer first;
+    make_stateless(first, "t");
+    first.answers_left = 15;
+    std::ostringstream record;
+    ASSERT_EQ(play_session(console_for(first),
+                           GameOptions{.seed = 5, .record = &record, .match_length = 3}),
+              EXIT_INPUT_ENDED);
+    const std::string test_name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string dir = testing::TempDir() + test_name + "_";
+    write_file(dir + "cut.txt", record.str());
+    write_file(dir + "garbage.txt", " 3 point match\n\n Game 1\n nonsense\n");
+
+    for (const std::string& arguments :
+         {"--resume " + dir + "cut.txt --seed 6", "--resume " + dir + "garbage.txt",
+          "--resume " + dir + "missing.txt", "--resume " + dir + "cut.txt --jacoby"}) {
+        SCOPED_TRACE(arguments);
+        // When the program is to go on with it
+        std::string err;
+        const int status = run_program(arguments, "", err);
+
+        // Then it refuses in one line with the command line's status, and the files are as they
+        // were
+        EXPECT_EQ(status, EXIT_BAD_COMMAND_LINE);
+        EXPECT_TRUE(err.starts_with("backgammon: ")) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+        EXPECT_EQ(file_text(dir + "session_output.txt"), "");
+        EXPECT_EQ(file_text(dir + "cut.txt"), record.str());
+    }
 }
 
 // ---- The input ending ----
