@@ -55,6 +55,7 @@ struct SessionPlayer {
     bool lines = false;                           // whether the console reads lines (a terminal)
 
     int answers_left = -1;  // answers the player gives before its input ends (-1: all)
+    bool standard = false;  // moves typed in standard notation
 
     std::vector<GivenReply> replies;  // every reply given, in order
     int double_chances = 0;
@@ -84,7 +85,10 @@ void answer_move(void* context, const Board& board, int die1, int die2, int obli
         const MoveValue* chosen = choose_move(board, count, list, nullptr, 0);
         pick = static_cast<unsigned>((chosen - list.data()) / move_list_stride(list));
     }
-    player.in << legal_word(board, die1, die2, obliged, pick) << '\n';
+    player.in << (player.standard
+                      ? game_script::legal_standard_line(board, die1, die2, obliged, pick)
+                      : legal_word(board, die1, die2, obliged, pick))
+              << '\n';
 }
 
 void answer_reply(void* context, const Board& board, Reply asked) {
@@ -399,6 +403,35 @@ TEST(PlaySession, CoachJudgesEveryCubeActionOfThePlayer) {
     EXPECT_GT(expected.size(), 2u);
     // And each game's summary counts them
     EXPECT_NE(text.find("coach: your cube actions: "), std::string::npos);
+}
+
+TEST(PlaySession, InStandardNotationTheCubeLineFollowsEachPicture) {
+    // Given a match in standard notation
+    SessionPlayer player;
+    player.standard = true;
+    player.double_every = 3;
+
+    // When it is played
+    ASSERT_EQ(
+        play_session(console_for(player),
+                     GameOptions{.seed = 9, .notation = MoveNotation::STANDARD, .match_length = 3}),
+        EXIT_GAME_OVER)
+        << player.err.str();
+
+    // Then every picture of the board is followed by the cube's line, and the cube and the score
+    // go as the actions make them
+    const std::string text = player.out.str();
+    const std::regex picture_end(
+        "\\+12-11-10--9--8--7-\\+---\\+-6--5--4--3--2--1-\\+[^\\n]*\\n\\n");
+    int pictures = 0;
+    for (std::sregex_iterator it(text.begin(), text.end(), picture_end), end; it != end; ++it) {
+        ++pictures;
+        EXPECT_EQ(text.compare(it->position() + it->length(), 5, "cube "), 0)
+            << text.substr(it->position(), 200);
+    }
+    EXPECT_GT(pictures, 10);
+    SessionCoverage seen;
+    ASSERT_NO_FATAL_FAILURE(check_session(text, 3, player, seen));
 }
 
 // ---- Refused replies ----
