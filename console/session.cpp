@@ -23,9 +23,8 @@ struct Session {
 // How a game of the session ended.
 struct GameEnd {
     Side winner;
-    int result;   // game_result of the last position, or +-1 for a pass
-    int points;   // what the winner scores
-    bool passed;  // the loser passed a double
+    int result;  // game_result of the last position, or +-1 for a pass
+    int points;  // what the winner scores
 };
 
 int& score_of(CubeState& cube, Side side) {
@@ -305,7 +304,7 @@ bool play_session_game(Game& game, const GameConsole& console, int number, const
         }
         if (cube_turn == CubeTurn::INPUT_ENDED) return false;
         if (cube_turn == CubeTurn::PASSED) {
-            end = GameEnd{game.side, game.side == SIDE_X ? 1 : -1, game.cube->value, true};
+            end = GameEnd{game.side, game.side == SIDE_X ? 1 : -1, game.cube->value};
             return true;
         }
         const TurnOutcome outcome = play_turn(game, console);
@@ -314,7 +313,7 @@ bool play_session_game(Game& game, const GameConsole& console, int number, const
             const int result = game_result(game.board);
             if (result != 0) {
                 end = GameEnd{game.side, result,
-                              points_for_win(*game.cube, result, is_backgammon(game.board)), false};
+                              points_for_win(*game.cube, result, is_backgammon(game.board))};
                 return true;
             }
         }
@@ -367,7 +366,7 @@ void resume_from_record(const MatchRecord& record, Session& session, Game& game,
             if (result != 0) {
                 start.ended =
                     GameEnd{action.side, result,
-                            points_for_win(session.cube, result, is_backgammon(game.board)), false};
+                            points_for_win(session.cube, result, is_backgammon(game.board))};
             }
             break;
         }
@@ -380,8 +379,7 @@ void resume_from_record(const MatchRecord& record, Session& session, Game& game,
             break;
         case RecordActionKind::DROP:
             game.side = opponent(action.side);
-            start.ended =
-                GameEnd{game.side, game.side == SIDE_X ? 1 : -1, session.cube.value, true};
+            start.ended = GameEnd{game.side, game.side == SIDE_X ? 1 : -1, session.cube.value};
             break;
     }
 }

@@ -682,7 +682,9 @@ TEST(ResumedSession, IsRefusedWhenTheSeedDealsOtherDice) {
     EXPECT_EQ(problem.find('\n'), std::string::npos);
     EXPECT_TRUE(check_resumable(read, GameOptions{.seed = 5}, "m.txt", problem)) << problem;
     EXPECT_TRUE(check_resumable(read, GameOptions{}, "m.txt", problem)) << problem;
-    EXPECT_FALSE(check_resumable(read, GameOptions{.jacoby = true}, "m.txt", problem));
+    GameOptions jacoby;
+    jacoby.jacoby = true;
+    EXPECT_FALSE(check_resumable(read, jacoby, "m.txt", problem));
     EXPECT_EQ(problem, "option '--jacoby' is for money sessions, and m.txt holds a match to 3");
     read.games.back().finished = true;
     read.games.back().winner = SIDE_X;
