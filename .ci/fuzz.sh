@@ -4,14 +4,14 @@
 # committed seeds for FUZZ_SECONDS seconds (60 by default). A broken property,
 # a sanitizer report, a crash or an input that takes over FUZZ_TIMEOUT seconds
 # fails the step, and the input that shows it is printed.
-# Usage: .ci/fuzz.sh [target ...]   (all four by default)
+# Usage: .ci/fuzz.sh [target ...]   (all five by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${FUZZ_SECONDS:-60}
 timeout=${FUZZ_TIMEOUT:-10}
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(typed_move_fuzz game_fuzz moves_fuzz hint_fuzz); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(typed_move_fuzz game_fuzz moves_fuzz hint_fuzz record_fuzz); fi
 
 echo "== fuzz targets (libFuzzer with clang): ${targets[*]}, ${seconds} s each"
 bash scripts/install-deps.sh clang libclang-rt-dev
@@ -28,6 +28,7 @@ for target in "${targets[@]}"; do
              -artifact_prefix="build-fuzz/$target-")
     if [ "$target" = typed_move_fuzz ]; then options+=(-dict=tests/fuzz/typed_words.dict); fi
     if [ "$target" = hint_fuzz ]; then options+=(-dict=tests/fuzz/hint_words.dict); fi
+    if [ "$target" = record_fuzz ]; then options+=(-dict=tests/fuzz/record_words.dict); fi
     if ! "build-fuzz/bin/$target" "${options[@]}" "$corpus" "tests/fuzz/corpus/$target" \
         >"build-fuzz/$target.log" 2>&1; then
         tail -n 60 "build-fuzz/$target.log"

@@ -210,7 +210,7 @@ bool both_sides_home(const Board& board) {
     return true;
 }
 
-RaceOutputs bear_off_outputs(const BearOffTable& table, const Board& board, Side moved) {
+RaceChances bear_off_chances(const BearOffTable& table, const Board& board, Side moved) {
     const bool x_moved = moved == SIDE_X;
     const int x_index = bear_off_index(home_board(board, SIDE_X));
     const int o_index = bear_off_index(home_board(board, SIDE_O));
@@ -222,16 +222,21 @@ RaceOutputs bear_off_outputs(const BearOffTable& table, const Board& board, Side
     const RollDistribution& waiter_first = table.first_off[x_moved ? x_index : o_index];
     const bool waiter_has_none_off = (x_moved ? board[X_OFF] : -board[O_OFF]) == 0;
     const bool roller_has_none_off = (x_moved ? -board[O_OFF] : board[X_OFF]) == 0;
-    float roller_wins = 0.0f, roller_doubles = 0.0f, waiter_doubles = 0.0f;
+    RaceChances c{0.0f, 0.0f, 0.0f};
     for (int n = 1; n <= MAX_BEAR_OFF_ROLLS; ++n) {
-        roller_wins += roller_all[n] * at_least(waiter_all, n);
-        if (waiter_has_none_off) roller_doubles += roller_all[n] * at_least(waiter_first, n);
-        if (roller_has_none_off) waiter_doubles += waiter_all[n] * at_least(roller_first, n + 1);
+        c.roller_wins += roller_all[n] * at_least(waiter_all, n);
+        if (waiter_has_none_off) c.roller_gammons += roller_all[n] * at_least(waiter_first, n);
+        if (roller_has_none_off) c.waiter_gammons += waiter_all[n] * at_least(roller_first, n + 1);
     }
-    const float roller_points = 0.5f * (roller_wins + roller_doubles);
-    const float waiter_points = 0.5f * (1.0f - roller_wins + waiter_doubles);
-    return x_moved ? RaceOutputs{waiter_points, roller_points}
-                   : RaceOutputs{roller_points, waiter_points};
+    return c;
+}
+
+RaceOutputs bear_off_outputs(const BearOffTable& table, const Board& board, Side moved) {
+    const RaceChances c = bear_off_chances(table, board, moved);
+    const float roller_points = 0.5f * (c.roller_wins + c.roller_gammons);
+    const float waiter_points = 0.5f * (1.0f - c.roller_wins + c.waiter_gammons);
+    return moved == SIDE_X ? RaceOutputs{waiter_points, roller_points}
+                           : RaceOutputs{roller_points, waiter_points};
 }
 
 float bear_off_value(const BearOffTable& table, const Board& board, Side moved) {

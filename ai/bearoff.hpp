@@ -81,6 +81,17 @@ struct RaceOutputs {
     float o;
 };
 
+// The chances of a race on `board` (both sides home, neither finished) just
+// after a Move of the side `moved`, seen from the other side, the side to
+// roll: that it finishes first, that it does so before the other has borne
+// off a checker (a gammon), and that the other does so against it.
+struct RaceChances {
+    float roller_wins;
+    float roller_gammons;
+    float waiter_gammons;
+};
+RaceChances bear_off_chances(const BearOffTable& table, const Board& board, Side moved);
+
 // The outputs of `board` (both sides home, neither finished) just after a Move
 // of the side `moved`, the other side to roll: who finishes first, and a
 // double win when the loser has no checker off by then.

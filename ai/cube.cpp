@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
+#include "ai/bearoff.hpp"
 #include "ai/match_equity.hpp"
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 
 namespace {
-
-// The highest cube the game plays with.
-constexpr int MAX_CUBE = 64;
 
 // The roller's chances, each output kept within the one it is part of
 // (a backgammon within a gammon within a win), as the network's five
@@ -305,6 +303,15 @@ float taker_error(const CubeDecision& d, bool took) {
 
 Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller,
                          int plies) {
+    if (both_sides_home(board)) {
+        // Both sides home: the bear-off table knows the race exactly.
+        const RaceChances race = bear_off_chances(bear_off_table(), board, opponent(roller));
+        Outcomes exact{};
+        exact.p[OUTCOME_WIN] = race.roller_wins;
+        exact.p[OUTCOME_WIN_GAMMON] = race.roller_gammons;
+        exact.p[OUTCOME_LOSE_GAMMON] = race.waiter_gammons;
+        return exact;
+    }
     if (plies <= 0) {
         // The network sees the board from side X's chair and is not exactly
         // symmetric; the roller's chances are the mean of the two views, the

@@ -24,6 +24,9 @@ constexpr CubeOwner owner_of(Side side) {
     return side == SIDE_X ? CubeOwner::X : CubeOwner::O;
 }
 
+// The highest cube the game plays with: a cube of 64 cannot be doubled.
+constexpr int MAX_CUBE = 64;
+
 // Everything the cube's decisions depend on besides the position. In a money
 // session match_length is 0 and the score plays no part.
 struct CubeState {
@@ -89,7 +92,8 @@ CubeDecision decide_cube(const Outcomes& outcomes, const CubeState& cube, Side r
 // either side's chair, the colours swapped); deeper, the average over the 21
 // rolls of the outcomes after the roller's best Move for each (chosen at zero
 // ply by equity under standard scoring), themselves looked at plies - 1
-// deep for the other side. p[OUTCOME_WIN] is the roller's chance of winning.
+// deep for the other side. A race with both sides home is read exactly from
+// the bear-off table instead. p[OUTCOME_WIN] is the roller's chance of winning.
 Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller, int plies);
 
 // The naive cube of the tests and the match tool's yardstick: double when

@@ -45,6 +45,7 @@
 
 #include <ostream>
 
+#include "ai/cube.hpp"
 #include "rules/types.hpp"
 
 // The columns of a turn line: "%3d) " and the first side's turn padded to
@@ -52,9 +53,6 @@
 constexpr int RECORD_NUMBER_WIDTH = 5;
 constexpr int RECORD_TURN_WIDTH = 28;
 constexpr int RECORD_SECOND_COLUMN = RECORD_NUMBER_WIDTH + RECORD_TURN_WIDTH;
-
-// The cube's highest value: six doubles.
-constexpr int RECORD_MAX_CUBE = 64;
 
 // The state of a record being written.
 struct GameRecord {
@@ -95,6 +93,6 @@ bool record_double(GameRecord& record, Side side, int new_value);
 bool record_take(GameRecord& record, Side side);
 bool record_drop(GameRecord& record, Side side);
 
-// Closes the game: `winner` wins `points` (1 to 3 times RECORD_MAX_CUBE).
+// Closes the game: `winner` wins `points` (1 to 3 times MAX_CUBE).
 // False when the write failed.
 bool record_win(GameRecord& record, Side winner, int points);

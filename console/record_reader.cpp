@@ -390,9 +390,9 @@ bool read_double(Reader& reader, Side side, int value) {
     RecordGame& game = current_game(reader);
     if (!check_turn_may_come(reader, game, side)) return false;
     if (game.crawford) return refuse(reader, side_name(side) + " doubles in the Crawford game");
-    if (2 * game.cube_value > RECORD_MAX_CUBE) {
-        return refuse(reader, "the cube is at " + std::to_string(RECORD_MAX_CUBE) +
-                                  " already: no more doubles");
+    if (2 * game.cube_value > MAX_CUBE) {
+        return refuse(reader,
+                      "the cube is at " + std::to_string(MAX_CUBE) + " already: no more doubles");
     }
     if (!may_double(cube_state(reader, game), side)) {
         return refuse(reader, side_name(side) + " doubles, but the cube is " +

@@ -13,7 +13,7 @@
 //   Moves (rules/movegen), side O's (the player's) one that the game accepts
 //   from the player (rules/player_move, read as console/notation reads it); a
 //   roll without a move must have none;
-// - the cube doubles from 1 up to RECORD_MAX_CUBE, only by a side that may
+// - the cube doubles from 1 up to MAX_CUBE, only by a side that may
 //   double (the cube in the middle or its own, never in a match's Crawford
 //   game: the first game that starts with a side one point from winning the
 //   match), each double answered by the other side's take or drop;

@@ -105,13 +105,13 @@ const JudgedCase JUDGED_CASES[] = {
      "the best breaks your 21 point; yours bears off no checker (the best bears off 1)", "5/1 4/3",
      "4/3 4/off",
      "the best breaks your 4 point; yours bears off no checker (the best bears off 1)"},
-    // The best hits X's blot on 15 (and makes 17, from 13); the move played
-    // leaves it and breaks the 9 point. Neither leaves a blot.
+    // The best hits X's blot on 15 with a checker from 13 that runs on to 19,
+    // breaking the 13 point; the move played leaves the blot alone.
     {"AHitMissed",
      position({{15, 1}, {9, -2}, {13, -2}, {19, -2}, {20, -2}, {21, -2}, {O_OFF, -5}}), 2, 2,
-     "9,9,11,11", "13,13,15,15",
-     "yours hits no checker (the best hits 1); yours breaks your 9 point", "16/14/12(2)",
-     "12/10*/8 12/10/8", "yours hits no checker (the best hits 1); yours breaks your 16 point"},
+     "9,9,11,11", "9,13,15,17",
+     "yours hits no checker (the best hits 1); the best breaks your 13 point", "16/14/12(2)",
+     "16/14 12/10*/8/6", "yours hits no checker (the best hits 1); the best breaks your 12 point"},
     // A race in which both moves keep the same points: nothing to tell.
     {"NoFactSetsThemApart", position({{6, 1}, {13, -4}, {14, -4}, {O_OFF, -7}}), 2, 1, "13",
      "13,13", "", "12/10/9", "12/11 12/10", ""},

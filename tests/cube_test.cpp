@@ -246,6 +246,30 @@ TEST(MoneyCube, LongRacesFollowThePipCountRule) {
     }
 }
 
+TEST(RollerOutcomes, BothSidesHomeIsExact) {
+    // X needs both checkers off at once (6-5 and the doubles 3-3 to 6-6: 6
+    // throws of 36); O is sure to finish on its next roll.
+    Board board{};
+    board[6] = 1;
+    board[5] = 1;
+    board[X_OFF] = 13;
+    board[24] = -1;
+    board[O_OFF] = -14;
+    for (int plies = 0; plies <= 2; ++plies) {
+        const Outcomes o = roller_outcomes(built_in_outcome_weights(), board, SIDE_X, plies);
+        EXPECT_NEAR(o.p[OUTCOME_WIN], 6.0 / 36.0, 1e-6);
+        EXPECT_EQ(o.p[OUTCOME_WIN_GAMMON], 0.0f);
+        const Outcomes mirrored =
+            roller_outcomes(built_in_outcome_weights(), mirror_board(board), SIDE_O, plies);
+        EXPECT_NEAR(mirrored.p[OUTCOME_WIN], 6.0 / 36.0, 1e-6);
+    }
+    // At 1 in 6 X has no double, and O would gladly take one.
+    const CubeDecision d =
+        decide_cube(roller_outcomes(built_in_outcome_weights(), board, SIDE_X, 0), money(), SIDE_X,
+                    cube_efficiency(board));
+    EXPECT_EQ(d.taker, TakerAction::TAKE);
+}
+
 TEST(RollerOutcomes, SidesSeeTheSameGame) {
     // The same position from either side's chair: the mirrored board with
     // the other side on roll gives the same chances.

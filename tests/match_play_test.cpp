@@ -93,6 +93,65 @@ TEST(ReadMatchPlayer, TakesALevelSuffixAndRefusesBadOnes) {
     }
 }
 
+TEST(ReadCubePolicy, TakesThePolicyOffTheEndOfThePlayersName) {
+    struct Case {
+        const char* text;
+        CubePolicy policy;
+        const char* rest;
+    };
+    for (const Case& c : {
+             Case{"outcome:builtin+cube", CubePolicy::CUBEFUL, "outcome:builtin"},
+             Case{"outcome:builtin:1+cube", CubePolicy::CUBEFUL, "outcome:builtin:1"},
+             Case{"reference+naive", CubePolicy::NAIVE, "reference"},
+             Case{"runs/a+cube/net", CubePolicy::NONE, "runs/a+cube/net"},
+             Case{"builtin+cube+naive", CubePolicy::NAIVE, "builtin+cube"},
+             Case{"builtin+Cube", CubePolicy::NONE, "builtin+Cube"},
+             Case{"+naive", CubePolicy::NAIVE, ""},
+             Case{"builtin", CubePolicy::NONE, "builtin"},
+         }) {
+        std::string text = c.text;
+        EXPECT_EQ(read_cube_policy(text), c.policy) << c.text;
+        EXPECT_EQ(text, c.rest) << c.text;
+    }
+}
+
+TEST(PlayRounds, ADuplicateStartsFromThePlainRoundsDiceAndTheNextRoundFromWhereItEnded) {
+    // Given rounds that each draw a number of dice that depends on the side player A plays
+    struct Round {
+        std::int32_t start;
+        std::int32_t end;
+    };
+    std::vector<Round> plain, swapped;
+    const auto play = [](bool a_on_x) {
+        const std::int32_t start = random_state;
+        int die1 = 0, die2 = 0;
+        for (int k = 0; k < (a_on_x ? 3 : 5); ++k)
+            roll_dice(die1, die2);
+        return Round{start, random_state};
+    };
+    // When three rounds are played with duplicates
+    play_rounds(3, 77, true, play, [&](long, const Round& p, const Round* s) {
+        plain.push_back(p);
+        ASSERT_NE(s, nullptr);
+        swapped.push_back(*s);
+    });
+    const std::int32_t left = random_state;
+    // Then each duplicate starts where its plain round started, and each round starts where
+    // the plain round before it ended
+    seed_random_from(77);
+    ASSERT_EQ(plain.size(), 3u);
+    EXPECT_EQ(plain[0].start, random_state);
+    for (std::size_t r = 0; r < plain.size(); ++r) {
+        EXPECT_EQ(swapped[r].start, plain[r].start);
+        EXPECT_NE(swapped[r].end, plain[r].end);
+        if (r > 0) {
+            EXPECT_EQ(plain[r].start, plain[r - 1].end);
+        }
+    }
+    // And the generator is left where the last plain round left it
+    EXPECT_EQ(left, plain.back().end);
+}
+
 TEST(PlayGame, OpensWithTheGameRollAndEndsWithAWinner) {
     // Given the generator state from which the opening roll is (2, 2), (6, 3)
     random_state = 1;

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/game.hpp"
@@ -12,6 +13,15 @@
 #include "tests/record_script.hpp"
 
 namespace {
+
+// Writes the turn of `side` (the Move's steps without MOVE_END) to `record`
+// and plays it on `board`.
+void play_recorded(GameRecord& record, Board& board, Side side, int die1, int die2,
+                   std::vector<MoveValue> move) {
+    move.push_back(MOVE_END);
+    record_turn(record, board, side, die1, die2, move.data());
+    apply_move(board, move.data(), side);
+}
 
 struct Read {
     bool ok = false;
@@ -182,9 +192,7 @@ TEST(RecordReader, ReadsThePlayersMoveInTheOrderItWasPlayed) {
     GameRecord record;
     Board board = opening_position();
     const auto play = [&](Side side, int die1, int die2, std::vector<MoveValue> move) {
-        move.push_back(MOVE_END);
-        record_turn(record, board, side, die1, die2, move.data());
-        apply_move(board, move.data(), side);
+        play_recorded(record, board, side, die1, die2, std::move(move));
     };
     record_start(record, out, SIDE_O);
     play(SIDE_O, 3, 1, {12, 15, 19, 20});
@@ -216,9 +224,7 @@ std::string cube_match(int match_length) {
     GameRecord record;
     Board board = opening_position();
     const auto play = [&](Side side, int die1, int die2, std::vector<MoveValue> move) {
-        move.push_back(MOVE_END);
-        record_turn(record, board, side, die1, die2, move.data());
-        apply_move(board, move.data(), side);
+        play_recorded(record, board, side, die1, die2, std::move(move));
     };
     record_start_match(record, out, match_length);
     record_start_game(record, 1, 0, 0, SIDE_O);

@@ -76,7 +76,7 @@ inline PlayedMatch play_match(unsigned seed, int match_length, int money_games =
         Side side = game.first;
         bool dropped = false;
         while (game_result(game.board) == 0 && !stopped()) {
-            if (may_double(cube, side) && cube.value < RECORD_MAX_CUBE && chance(15)) {
+            if (may_double(cube, side) && cube.value < MAX_CUBE && chance(15)) {
                 record_double(record, side, 2 * cube.value);
                 act(side, RecordActionKind::DOUBLE);
                 if (stopped()) break;

@@ -11,11 +11,9 @@
 #include "rules/board.hpp"
 #include "rules/dice.hpp"
 #include "tools/json_lines.hpp"
+#include "tools/line_fields.hpp"
 
 namespace {
-
-// The keys the answer adds; a line may not bring its own.
-constexpr const char* ANSWER_KEYS[] = {"choice", "best", "verdict", "error"};
 
 // Step values a given Move may hold: starts on a slot of the board, ends on
 // a point or as far beyond either end as a die reaches.
@@ -33,69 +31,6 @@ struct HintRequest {
     int move_steps = 0;
     std::array<std::array<int, 2>, MAX_MOVE_STEPS> move{};  // (from, to) pairs
 };
-
-std::string error_text(int line_number, const std::string& what) {
-    return "line " + std::to_string(line_number) + ": " + what;
-}
-
-std::string error_line(int line_number, const std::string& what) {
-    JsonValue answer = json_object();
-    json_set(answer, "error", json_string(error_text(line_number, what)));
-    return write_json(answer);
-}
-
-std::string quoted(const char* key) {
-    return std::string("\"") + key + '"';
-}
-
-// Reads the whole number `key` of `object`, lowest..highest, into `value`;
-// false with `what` when it is missing, not a whole number or out of range.
-bool read_whole(const JsonValue& object, const char* key, int lowest, int highest, int& value,
-                std::string& what) {
-    const JsonValue* field = object.find(key);
-    if (field == nullptr) return what = quoted(key) + " is missing", false;
-    if (field->kind != JsonKind::INTEGER)
-        return what = quoted(key) + " must be a whole number", false;
-    if (field->integer < lowest || field->integer > highest) {
-        what =
-            quoted(key) + " must lie in " + std::to_string(lowest) + ".." + std::to_string(highest);
-        return false;
-    }
-    value = static_cast<int>(field->integer);
-    return true;
-}
-
-bool read_board(const JsonValue& object, Board& board, std::string& what) {
-    const JsonValue* field = object.find("board");
-    if (field == nullptr) return what = "\"board\" is missing", false;
-    if (field->kind != JsonKind::ARRAY || field->items.size() != board.size()) {
-        return what = "\"board\" must be an array of 28 whole numbers", false;
-    }
-    for (std::size_t slot = 0; slot < board.size(); ++slot) {
-        const JsonValue& count = field->items[slot];
-        if (count.kind != JsonKind::INTEGER) {
-            return what = "\"board\" must be an array of 28 whole numbers", false;
-        }
-        if (count.integer < -CHECKERS_PER_SIDE || count.integer > CHECKERS_PER_SIDE) {
-            return what = "\"board\" slot " + std::to_string(slot) + " holds more than 15 checkers",
-                   false;
-        }
-        board[slot] = static_cast<std::int16_t>(count.integer);
-    }
-    if (!is_legal_board(board)) return what = "\"board\" is not a legal position", false;
-    if (game_result(board) != 0) return what = "the game on \"board\" is over", false;
-    return true;
-}
-
-bool read_side(const JsonValue& object, Side& side, std::string& what) {
-    const JsonValue* field = object.find("side");
-    if (field == nullptr) return what = "\"side\" is missing", false;
-    if (field->kind != JsonKind::STRING || (field->text != "X" && field->text != "O")) {
-        return what = "\"side\" must be \"X\" or \"O\"", false;
-    }
-    side = field->text == "X" ? SIDE_X : SIDE_O;
-    return true;
-}
 
 bool read_move(const JsonValue& object, HintRequest& request, std::string& what) {
     const JsonValue* field = object.find("move");
@@ -129,15 +64,12 @@ bool read_move(const JsonValue& object, HintRequest& request, std::string& what)
 }
 
 bool read_request(const JsonValue& object, HintRequest& request, std::string& what) {
-    if (object.kind != JsonKind::OBJECT) return what = "a line must be a JSON object", false;
-    for (const char* key : ANSWER_KEYS) {
-        if (object.find(key) != nullptr)
-            return what = quoted(key) + " is a key of the answer", false;
-    }
-    return read_board(object, request.board, what) && read_side(object, request.side, what) &&
-           read_whole(object, "die1", LOWEST_DIE, HIGHEST_DIE, request.die1, what) &&
-           read_whole(object, "die2", LOWEST_DIE, HIGHEST_DIE, request.die2, what) &&
-           read_whole(object, "level", LOWEST_LEVEL, HIGHEST_LEVEL, request.level, what) &&
+    return check_question_object(object, {"choice", "best", "verdict", "error"}, what) &&
+           read_board_field(object, request.board, what) &&
+           read_side_field(object, request.side, what) &&
+           read_whole_field(object, "die1", LOWEST_DIE, HIGHEST_DIE, request.die1, what) &&
+           read_whole_field(object, "die2", LOWEST_DIE, HIGHEST_DIE, request.die2, what) &&
+           read_whole_field(object, "level", LOWEST_LEVEL, HIGHEST_LEVEL, request.level, what) &&
            read_move(object, request, what);
 }
 
@@ -251,9 +183,9 @@ std::string answer_request(Lookahead<Evaluator>& lookahead, HintContext& context
         // passes with the board as it stands.
         if (request.move_steps != 0) {
             json_set(answer, "error",
-                     json_string(error_text(line_number,
-                                            "no Move is legal for "
-                                            "this roll")));
+                     json_string(line_error_text(line_number,
+                                                 "no Move is legal for "
+                                                 "this roll")));
         } else {
             const float value = lookahead_value(lookahead, board, side, plies);
             json_set(answer, "verdict", verdict_json(0.0, json_array(), points_for(side, value)));
@@ -263,7 +195,7 @@ std::string answer_request(Lookahead<Evaluator>& lookahead, HintContext& context
     const int given = find_given_move(request, moves);
     if (given < 0) {
         json_set(answer, "error",
-                 json_string(error_text(line_number, "\"move\" is not legal for this roll")));
+                 json_string(line_error_text(line_number, "\"move\" is not legal for this roll")));
         return write_json(answer);
     }
     const PlayedReview played = review_played(lookahead, board, moves, review, plies,
@@ -286,17 +218,13 @@ HintContext make_hint_context(int listed) {
 }
 
 std::string hint_line(const std::string& line, HintContext& context, int line_number) {
-    if (line.size() > MAX_HINT_LINE) {
-        return error_line(line_number, "longer than " + std::to_string(MAX_HINT_LINE) + " bytes");
-    }
-    if (line.find_first_not_of(" \t\r") == std::string::npos) return "";
     JsonValue answer;
     std::string what;
-    if (!parse_json(line, answer, what)) return error_line(line_number, what);
+    if (!read_question_line(line, line_number, answer, what)) return what;
     HintRequest request;
-    if (!read_request(answer, request, what)) return error_line(line_number, what);
+    if (!read_request(answer, request, what)) return line_error_line(line_number, what);
     if (context.network == nullptr || context.scratch == nullptr || context.moves == nullptr) {
-        return error_line(line_number, "the engine has no network");
+        return line_error_line(line_number, "the engine has no network");
     }
 
     const int plies = request.level;

@@ -28,9 +28,10 @@
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "rules/movegen.hpp"
+#include "tools/json_lines.hpp"
 
 // The longest line read, in bytes; a longer one is refused.
-constexpr std::size_t MAX_HINT_LINE = 64 * 1024;
+constexpr std::size_t MAX_HINT_LINE = MAX_JSON_LINE;
 
 // How many Moves "best" lists by default, and at most.
 constexpr int HINT_LISTED = 3;

@@ -17,6 +17,9 @@
 // The deepest nesting of arrays and objects the reader accepts.
 constexpr int MAX_JSON_DEPTH = 32;
 
+// The longest line the tools read, in bytes; a longer one is refused.
+constexpr std::size_t MAX_JSON_LINE = 64 * 1024;
+
 // The kinds of value. The reader gives a REAL only when asked to take
 // numbers with a fraction or an exponent.
 enum class JsonKind : std::uint8_t { NUL, BOOLEAN, INTEGER, REAL, STRING, ARRAY, OBJECT };

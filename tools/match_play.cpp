@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "ai/choose.hpp"
 #include "ai/levels.hpp"
@@ -30,19 +31,36 @@ bool read_match_player(const std::string& text, std::string& name, int& level) {
     return !name.empty() && (name != "reference" || level == 0);
 }
 
+CubePolicy read_cube_policy(std::string& text) {
+    constexpr std::string_view CUBEFUL_SUFFIX = "+cube";
+    constexpr std::string_view NAIVE_SUFFIX = "+naive";
+    if (text.ends_with(CUBEFUL_SUFFIX)) {
+        text.resize(text.size() - CUBEFUL_SUFFIX.size());
+        return CubePolicy::CUBEFUL;
+    }
+    if (text.ends_with(NAIVE_SUFFIX)) {
+        text.resize(text.size() - NAIVE_SUFFIX.size());
+        return CubePolicy::NAIVE;
+    }
+    return CubePolicy::NONE;
+}
+
+const MoveValue* choose_player_move(const MatchPlayer& player, const Board& board,
+                                    const MoveList& moves, LookaheadScratch& scratch) {
+    if (player.outcome != nullptr) {
+        return choose_outcome_move_at_level(board, moves, *player.outcome, player.level, scratch);
+    }
+    if (player.network == nullptr) {
+        return choose_move(board, moves.count, moves.values, nullptr, 0);
+    }
+    return choose_move_at_level(board, moves, *player.network, player.level, scratch);
+}
+
 int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
                     LookaheadScratch& scratch) {
     return play_game(
         [&](const Board& board, const MoveList& moves) {
-            const MatchPlayer& player = moves.mover == SIDE_X ? x : o;
-            if (player.outcome != nullptr) {
-                return choose_outcome_move_at_level(board, moves, *player.outcome, player.level,
-                                                    scratch);
-            }
-            if (player.network == nullptr) {
-                return choose_move(board, moves.count, moves.values, nullptr, 0);
-            }
-            return choose_move_at_level(board, moves, *player.network, player.level, scratch);
+            return choose_player_move(moves.mover == SIDE_X ? x : o, board, moves, scratch);
         },
         list);
 }

@@ -57,14 +57,23 @@ int play_game(Choose&& choose, MoveList& list) {
 // network is nullptr. Returns the result as play_game does.
 int play_chooser_game(Network* x_network, Network* o_network, MoveList& list);
 
+// How a player of games with the doubling cube (tools/cube_play.hpp) handles
+// the cube: not at all (it never doubles and always takes); by decide_cube on
+// roller_outcomes at the player's level; or naively, by the cubeless chance of
+// winning at zero ply against NAIVE_DOUBLE_AT and NAIVE_TAKE_AT.
+enum class CubePolicy : std::int8_t { NONE, CUBEFUL, NAIVE };
+
 // A player of a match: a network choosing at a level (ai/levels), or the
 // reference evaluator (network nullptr, level 0), or, when `outcome` is set,
 // the outcome network choosing at the level by the game's scoring
-// (choose_outcome_move_at_level).
+// (choose_outcome_move_at_level). With a cube policy, `cube_weights` is the
+// outcome network its cube decisions read.
 struct MatchPlayer {
     Network* network;
     int level;
     const OutcomeWeights* outcome = nullptr;
+    CubePolicy cube = CubePolicy::NONE;
+    const OutcomeWeights* cube_weights = nullptr;
 };
 
 // Reads a player's name with its level, "NAME" or "NAME:LEVEL" (the level 0
@@ -73,8 +82,18 @@ struct MatchPlayer {
 // evaluator ("reference") is given a level above 0: it does not look ahead.
 bool read_match_player(const std::string& text, std::string& name, int& level);
 
-// Plays one game in which each side chooses as the game's computer does at
-// its player's level (choose_move at level 0), looking ahead with `scratch`.
+// Takes the cube policy off the end of a player's name: "NAME+cube" is
+// CubePolicy::CUBEFUL, "NAME+naive" CubePolicy::NAIVE, and `text` becomes NAME;
+// any other name is left as it is, with CubePolicy::NONE.
+CubePolicy read_cube_policy(std::string& text);
+
+// The Move `player` chooses among the Moves of `moves` (count >= 1) from
+// `board`, as the game's computer does at its player's level (choose_move at
+// level 0), looking ahead in `scratch`. Points into `moves`.
+const MoveValue* choose_player_move(const MatchPlayer& player, const Board& board,
+                                    const MoveList& moves, LookaheadScratch& scratch);
+
+// Plays one game in which each side chooses with choose_player_move.
 // Returns the result as play_game does.
 int play_level_game(const MatchPlayer& x, const MatchPlayer& o, MoveList& list,
                     LookaheadScratch& scratch);
@@ -111,32 +130,48 @@ struct MatchResult {
     MatchTally swapped;  // duplicate games: the same dice, player A on side O
 };
 
-// Plays `games` games from generator state `seed`; `play(a_on_x)` plays one
-// game with player A on side X (a_on_x) or on side O and returns its
-// game_result. With `duplicate`, every game is replayed with the same dice
-// and the sides swapped. `progress(games_done)` is called after every game
-// (or pair of games), or `progress(games_done, match_so_far)` when it takes
-// both. Leaves the generator where the last plain game left it.
+// Plays `rounds` rounds from generator state `seed`: in each, `play(true)`
+// plays with player A on side X and returns what it records (a game's result,
+// a match's); with `duplicate`, `play(false)` plays again from the same
+// generator state, so with the same dice, with the sides swapped. Then
+// `record(round, plain, swapped)` gets both results (`swapped` nullptr
+// without duplicate), and the next round goes on from where the plain one
+// left the generator, as does the generator at the end.
+template <typename PlayOne, typename Record>
+void play_rounds(long rounds, std::int64_t seed, bool duplicate, PlayOne&& play, Record&& record) {
+    seed_random_from(seed);
+    for (long r = 0; r < rounds; ++r) {
+        const std::int32_t start = random_state;
+        const auto plain = play(true);
+        if (!duplicate) {
+            record(r, plain, nullptr);
+            continue;
+        }
+        const std::int32_t after = random_state;
+        random_state = start;
+        const auto swapped = play(false);
+        random_state = after;
+        record(r, plain, &swapped);
+    }
+}
+
+// Plays `games` games as play_rounds does; `play(a_on_x)` plays one game with
+// player A on side X (a_on_x) or on side O and returns its game_result.
+// `progress(games_done)` is called after every game (or pair of games), or
+// `progress(games_done, match_so_far)` when it takes both.
 template <typename PlayOne, typename Progress>
 MatchResult play_series(long games, std::int64_t seed, bool duplicate, PlayOne&& play,
                         Progress&& progress) {
     MatchResult match;
-    seed_random_from(seed);
-    for (long g = 0; g < games; ++g) {
-        const std::int32_t start = random_state;
-        tally_game(match.plain, play(true));
-        if (duplicate) {
-            const std::int32_t after = random_state;
-            random_state = start;
-            tally_game(match.swapped, -play(false));
-            random_state = after;
-        }
+    play_rounds(games, seed, duplicate, play, [&](long g, int plain, const int* swapped) {
+        tally_game(match.plain, plain);
+        if (swapped != nullptr) tally_game(match.swapped, -*swapped);
         if constexpr (std::is_invocable_v<Progress, long, const MatchResult&>) {
             progress(g + 1, match);
         } else {
             progress(g + 1);
         }
-    }
+    });
     return match;
 }
 
