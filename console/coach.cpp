@@ -181,6 +181,55 @@ void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scra
     });
 }
 
+void coach_start_game(Coach& coach) {
+    coach.player = CoachTally{};
+    coach.computer = CoachTally{};
+    coach.cube = CubeTally{};
+    coach.costliest = GameReview{};
+    coach.analysed = false;
+}
+
+namespace {
+
+// Adds the player's cube action `action` ("doubling", "taking") to the tally
+// and writes its line: right, or wrong and what it gave away (`error`), and
+// the equities of no double, double/take and double/pass for the player
+// (`sign` -1 where the decision is seen from the computer's side).
+void judge_cube_action(Coach& coach, const CubeDecision& decision, float sign, const char* action,
+                       float error, std::ostream& out) {
+    ++coach.cube.actions;
+    out << "coach: " << action;
+    if (error > 0.0f) {
+        ++coach.cube.wrong;
+        coach.cube.given_away += error;
+        out << " was wrong and gave away ";
+        print_given_away(out, error);
+        out << " of the cube";
+    } else {
+        out << " was right";
+    }
+    out << " (your equities: no double ";
+    print_points(out, sign * decision.no_double);
+    out << ", double/take ";
+    print_points(out, sign * decision.double_take);
+    out << ", double/pass ";
+    print_points(out, sign * decision.double_pass);
+    out << ")\n";
+}
+
+}  // namespace
+
+void coach_judge_double(Coach& coach, const CubeDecision& decision, bool doubled,
+                        std::ostream& out) {
+    judge_cube_action(coach, decision, 1.0f, doubled ? "doubling" : "rolling without doubling",
+                      doubler_error(decision, doubled), out);
+}
+
+void coach_judge_take(Coach& coach, const CubeDecision& decision, bool took, std::ostream& out) {
+    judge_cube_action(coach, decision, -1.0f, took ? "taking" : "passing",
+                      taker_error(decision, took), out);
+}
+
 void print_coach_summary(const Coach& coach, std::ostream& out) {
     const auto side = [&](const CoachTally& tally, const char* who, const char* unit) {
         const double millipoints = 1000.0 * tally.given_away;
@@ -195,6 +244,12 @@ void print_coach_summary(const Coach& coach, std::ostream& out) {
     out << "; ";
     side(coach.computer, "the computer", "");
     out << '\n';
+    if (coach.cube.actions == 0) return;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "coach: your cube actions: %d, %d wrong, %.0f millicubes given away\n",
+                  coach.cube.actions, coach.cube.wrong, 1000.0 * coach.cube.given_away);
+    out << text;
 }
 
 void print_coach_review(const Coach& coach, std::ostream& out) {

@@ -10,6 +10,7 @@
 
 #include <ostream>
 
+#include "ai/cube.hpp"
 #include "ai/game_review.hpp"
 #include "ai/lookahead.hpp"
 #include "ai/move_facts.hpp"
@@ -32,6 +33,15 @@ struct CoachTally {
     double given_away = 0.0;  // in points, never negative
 };
 
+// The player's cube actions in a game (doubling or rolling when a double
+// was possible, taking or passing): how many, how many were wrong, and the
+// equity they gave away, in units of the cube's value.
+struct CubeTally {
+    int actions = 0;
+    int wrong = 0;
+    double given_away = 0.0;
+};
+
 // The coach's state for one game (about 380 KB with its scratch: keep it off
 // the stack). Its analysis of side O's roll is made once and kept until the
 // position or the roll changes.
@@ -40,6 +50,7 @@ struct Coach {
     MoveNotation notation = MoveNotation::STARTS;  // how moves are named
     CoachTally player;
     CoachTally computer;
+    CubeTally cube;  // the player's cube actions
 
     // Side O's Moves for the roll that a word names, each with its word, and
     // their review at the coach's depth.
@@ -79,7 +90,23 @@ void coach_judge_player(Coach& coach, Network& network, LookaheadScratch& scratc
 void coach_judge_computer(Coach& coach, Network& network, LookaheadScratch& scratch,
                           const Board& before, const MoveList& moves, const MoveValue* chosen);
 
-// Writes the one line that sums both sides' decisions of the game.
+// Makes the coach ready for a new game of a session: its tallies, its list
+// of costliest decisions and its analysis start afresh.
+void coach_start_game(Coach& coach);
+
+// Judges the player's cube action before a roll, where a double was possible:
+// `doubled` or not, against `decision` (decide_cube for side O as the roller).
+// Adds it to coach.cube and writes one line: right or wrong, what it gave
+// away, and the three equities from the player's side.
+void coach_judge_double(Coach& coach, const CubeDecision& decision, bool doubled,
+                        std::ostream& out);
+
+// Judges the player's answer to the computer's double: `took` or passed,
+// against `decision` (decide_cube for side X as the roller), in the same way.
+void coach_judge_take(Coach& coach, const CubeDecision& decision, bool took, std::ostream& out);
+
+// Writes the one line that sums both sides' decisions of the game, and a
+// second one for the player's cube actions when there were any.
 void print_coach_summary(const Coach& coach, std::ostream& out);
 
 // Writes one line for each of the player's costliest decisions, costliest

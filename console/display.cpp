@@ -183,3 +183,29 @@ void draw_standard_board(const Board& board, std::optional<Side> side_to_move, s
         out << '\n';
     }
 }
+
+void draw_cube_and_score(const CubeState& cube, std::ostream& out) {
+    out << "cube " << cube.value;
+    if (cube.owner == CubeOwner::CENTRE) {
+        out << " in the middle";
+    } else {
+        out << " owned by " << (cube.owner == CubeOwner::O ? 'O' : 'X');
+    }
+    out << "; ";
+    if (cube.match_length == 0) {
+        out << "money";
+    } else {
+        out << "match to " << cube.match_length;
+    }
+    out << ", O " << cube.score[static_cast<int>(SIDE_O)] << " X "
+        << cube.score[static_cast<int>(SIDE_X)];
+    // After the Crawford game a side that needs one point plays on with the cube.
+    const bool needs_one = cube.match_length - cube.score[static_cast<int>(SIDE_O)] == 1 ||
+                           cube.match_length - cube.score[static_cast<int>(SIDE_X)] == 1;
+    if (cube.crawford) {
+        out << ", Crawford game";
+    } else if (cube.match_length != 0 && needs_one) {
+        out << ", post-Crawford";
+    }
+    out << '\n';
+}

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 
+#include "ai/cube.hpp"
 #include "rules/types.hpp"
 
 // Writes the picture of `board` to `out`: text only, nothing that speaks to a
@@ -26,3 +27,8 @@ constexpr int STANDARD_PICTURE_LINES = 13;
 // them whose turn it is (`side_to_move`: SIDE_O or SIDE_X; none before the
 // opening roll and once the game is won). 73 columns wide.
 void draw_standard_board(const Board& board, std::optional<Side> side_to_move, std::ostream& out);
+
+// Writes the line below the picture in a match or a money session: the cube's
+// value and who holds it, and the score, e.g. "cube 2 owned by O; match to 5,
+// O 2 X 1, Crawford game" or "cube 1 in the middle; money, O 3 X 0".
+void draw_cube_and_score(const CubeState& cube, std::ostream& out);

@@ -23,62 +23,6 @@ constexpr const char* NOTATION_HINT =
     "moves are typed as starting points here, like 13,17; for moves like 8/5 6/5 start the game "
     "with --notation standard\n";
 
-// Whether the program was stopped and continued during the last wait.
-bool was_continued(const GameConsole& console) {
-    return console.was_continued != nullptr && console.was_continued(console.context);
-}
-
-// Draws the game's board in its notation: the game's own picture, or the
-// picture from the player's side with `to_move`, the side whose turn comes
-// (none before the opening roll and once the game is won), and a blank line.
-void draw_position(const Game& game, std::optional<Side> to_move, std::ostream& out) {
-    if (game.notation == MoveNotation::STANDARD) {
-        draw_standard_board(game.board, to_move, out);
-        out << '\n';
-    } else {
-        draw_board(game.board, out);
-    }
-}
-
-// Draws the screen again after the program was stopped and continued: the
-// console emptied, the game's board with `to_move`, and `request(out)`, the
-// text that awaits an answer.
-template <typename Request>
-void draw_again(const GameConsole& console, const Game& game, std::optional<Side> to_move,
-                const Request& request) {
-    console.out.flush();
-    if (console.clear_screen != nullptr) console.clear_screen(console.context);
-    draw_position(game, to_move, console.out);
-    request(console.out);
-}
-
-// Shows everything written so far, then waits for the player's key; after a
-// stop and continue it draws the board and `request` again and waits anew.
-template <typename Request>
-void wait_for_key(const GameConsole& console, const Game& game, std::optional<Side> to_move,
-                  const Request& request) {
-    for (;;) {
-        console.out.flush();
-        console.wait_for_key(console.context);
-        if (!was_continued(console)) return;
-        draw_again(console, game, to_move, request);
-    }
-}
-
-// Shows everything written so far, then waits for the player's line where
-// the console waits for lines; after a stop and continue it draws the board
-// (side O to move) and `request` again and waits anew.
-template <typename Request>
-void wait_for_line(const GameConsole& console, const Game& game, const Request& request) {
-    for (;;) {
-        console.out.flush();
-        if (console.wait_for_line == nullptr) return;
-        console.wait_for_line(console.context);
-        if (!was_continued(console)) return;
-        draw_again(console, game, SIDE_O, request);
-    }
-}
-
 // "roll dice 6:4": the start of every turn's line.
 void print_roll(std::ostream& out, const Game& game) {
     out << "roll dice " << game.die1 << ':' << game.die2;
@@ -112,25 +56,6 @@ void print_standard_computer_move(std::ostream& out, const Game& game, const Mov
     out << ": " << text << " (press a key)\n";
 }
 
-// The lines below the first picture, before the first key. In standard
-// notation they say how moves are typed, and that "?" asks the coach.
-void print_instructions(std::ostream& out, MoveNotation notation, bool coach) {
-    if (notation == MoveNotation::STANDARD) {
-        out << "You play O, the computer X. Your home board is 1 to 6, at the bottom right:\n"
-               "your checkers move down towards 1 and are borne off from there. The computer\n"
-               "writes its moves in its own numbering, as players do: its 24 is your 1.\n"
-               "Type your move as from/to pairs, like 13/10 8/3; bar/22 enters from the bar,\n"
-               "6/off bears off, 24/18/13 moves one checker on, 8/4(2) moves two alike.\n";
-        if (coach) out << "Type ? at your turn for the coach's best moves.\n";
-        out << "Press any key to play some backgammon mortal!\n";
-        return;
-    }
-    out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
-           "using their position numbers\n"
-        << "If you want to move just one checker for both dice, use one number only\n"
-        << "Press any key to play some backgammon mortal!\n";
-}
-
 // Plays `move` on the game's board and shows the new position below the old,
 // with the other side to move unless the Move has won the game.
 void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& console) {
@@ -138,11 +63,6 @@ void apply_and_draw(Game& game, const MoveValue* move, const GameConsole& consol
     const std::optional<Side> to_move =
         game_result(game.board) != 0 ? std::nullopt : std::optional<Side>(opponent(game.side));
     draw_position(game, to_move, console.out);
-}
-
-// The one line that says the record failed, written once per game.
-void report_record_failure(const GameConsole& console) {
-    console.err << "backgammon: the record could not be written; the game goes on without it\n";
 }
 
 // Adds the turn just decided to the game's record, if it keeps one: the roll
@@ -318,6 +238,75 @@ TurnOutcome play_player_turn(Game& game, const GameConsole& console) {
 
 }  // namespace
 
+void draw_position(const Game& game, std::optional<Side> to_move, std::ostream& out) {
+    if (game.notation == MoveNotation::STANDARD) {
+        draw_standard_board(game.board, to_move, out);
+        out << '\n';
+    } else {
+        draw_board(game.board, out);
+    }
+    if (game.cube != nullptr) {
+        draw_cube_and_score(*game.cube, out);
+        out << '\n';
+    }
+}
+
+void print_instructions(std::ostream& out, MoveNotation notation, bool coach) {
+    if (notation == MoveNotation::STANDARD) {
+        out << "You play O, the computer X. Your home board is 1 to 6, at the bottom right:\n"
+               "your checkers move down towards 1 and are borne off from there. The computer\n"
+               "writes its moves in its own numbering, as players do: its 24 is your 1.\n"
+               "Type your move as from/to pairs, like 13/10 8/3; bar/22 enters from the bar,\n"
+               "6/off bears off, 24/18/13 moves one checker on, 8/4(2) moves two alike.\n";
+        if (coach) out << "Type ? at your turn for the coach's best moves.\n";
+        out << "Press any key to play some backgammon mortal!\n";
+        return;
+    }
+    out << "You play for (O)\nWhen it's your turn, choose which checkers to move for your dice "
+           "using their position numbers\n"
+        << "If you want to move just one checker for both dice, use one number only\n"
+        << "Press any key to play some backgammon mortal!\n";
+}
+
+void report_record_failure(const GameConsole& console) {
+    console.err << "backgammon: the record could not be written; the game goes on without it\n";
+}
+
+bool equip_game(const GameConsole& console, const GameOptions& options, Game& game,
+                GameEquipment& equipment) {
+    if (options.seed) {
+        seed_random_from(*options.seed);
+    } else {
+        seed_random();
+    }
+    // The network draws its random weights before any die is rolled; the
+    // trained weights then replace all rows that are ever read.
+    equipment.network = create_game_network();
+    if (equipment.network == nullptr) {
+        console.err << "backgammon: not enough memory for the network\n";
+        return false;
+    }
+    game.network = equipment.network.get();
+    game.level = options.level;
+    // The look-ahead's working space and the coach, made once.
+    const bool looks_ahead = options.level > 0 || options.coach;
+    if (looks_ahead) equipment.scratch.reset(new (std::nothrow) LookaheadScratch);
+    if (options.coach) equipment.coach.reset(new (std::nothrow) Coach);
+    if ((looks_ahead && equipment.scratch == nullptr) ||
+        (options.coach && equipment.coach == nullptr)) {
+        console.err << "backgammon: not enough memory for the look-ahead\n";
+        return false;
+    }
+    game.scratch = equipment.scratch.get();
+    if (equipment.coach != nullptr) {
+        equipment.coach->plies = coach_plies(options.level);
+        equipment.coach->notation = options.notation;
+        game.coach = equipment.coach.get();
+    }
+    game.notation = options.notation;
+    return true;
+}
+
 TurnOutcome play_turn(Game& game, const GameConsole& console) {
     roll_dice(game.die1, game.die2);
     return game.side == SIDE_X ? play_computer_turn(game, console)
@@ -337,39 +326,9 @@ void print_points_won(std::ostream& out, Side winner, int result) {
 
 int play_game(const GameConsole& console, const GameOptions& options) {
     std::ostream& out = console.out;
-    if (options.seed) {
-        seed_random_from(*options.seed);
-    } else {
-        seed_random();
-    }
-    // The network draws its random weights before any die is rolled; the
-    // trained weights then replace all rows that are ever read.
-    const NetworkOwner network = create_game_network();
-    if (network == nullptr) {
-        console.err << "backgammon: not enough memory for the network\n";
-        return EXIT_NO_MEMORY;
-    }
-
     Game game;
-    game.network = network.get();
-    game.level = options.level;
-    // The look-ahead's working space and the coach, made once for the game.
-    std::unique_ptr<LookaheadScratch> scratch;
-    std::unique_ptr<Coach> coach;
-    const bool looks_ahead = options.level > 0 || options.coach;
-    if (looks_ahead) scratch.reset(new (std::nothrow) LookaheadScratch);
-    if (options.coach) coach.reset(new (std::nothrow) Coach);
-    if ((looks_ahead && scratch == nullptr) || (options.coach && coach == nullptr)) {
-        console.err << "backgammon: not enough memory for the look-ahead\n";
-        return EXIT_NO_MEMORY;
-    }
-    game.scratch = scratch.get();
-    if (coach != nullptr) {
-        coach->plies = coach_plies(options.level);
-        coach->notation = options.notation;
-        game.coach = coach.get();
-    }
-    game.notation = options.notation;
+    GameEquipment equipment;
+    if (!equip_game(console, options, game, equipment)) return EXIT_NO_MEMORY;
     game.board = opening_position();
     out.flush();
     if (console.clear_screen != nullptr) console.clear_screen(console.context);

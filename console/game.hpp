@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <ostream>
 
+#include "ai/cube.hpp"
 #include "ai/lookahead.hpp"
 #include "ai/network.hpp"
 #include "console/coach.hpp"
@@ -46,6 +48,26 @@ struct GameOptions {
     std::ostream* record = nullptr;
     // How the player types moves and the game shows them.
     MoveNotation notation = MoveNotation::STARTS;
+    // A match to this many points (1..MATCH_MAX_LENGTH) with the doubling
+    // cube, game after game (console/session); 0: no match.
+    int match_length = 0;
+    // A money session with the cube, game after game until the player ends it.
+    bool money = false;
+    // In the money session, gammons count single while the cube is in the middle.
+    bool jacoby = false;
+};
+
+// Whether `options` ask for games with the doubling cube (a match or a money
+// session, console/session) rather than the one cubeless game.
+constexpr bool plays_session(const GameOptions& options) {
+    return options.match_length > 0 || options.money;
+}
+
+// The questions other than a move that a session asks the player.
+enum class Reply {
+    ROLL_OR_DOUBLE,  // before the roll: roll, or double first
+    TAKE_OR_PASS,    // the computer has doubled
+    ANOTHER_GAME,    // a money game has ended: another one, or the end of the session
 };
 
 // Everything the game needs from outside: where words come from, where its
@@ -76,6 +98,10 @@ struct GameConsole {
     // had been stopped and continued: the game then draws the board and its
     // request again, and waits anew.
     bool (*was_continued)(void* context) = nullptr;
+    // When set, called each time the player is asked about the cube (whether
+    // to double, whether to take) or whether to play another game, before the
+    // answer is read: a scripted player puts its answer into `in`.
+    void (*before_reply)(void* context, const Board& board, Reply asked) = nullptr;
 };
 
 // The driver's state for the length of one game.
@@ -87,8 +113,9 @@ struct Game {
     Coach* coach = nullptr;                        // nullptr without --coach
     GameRecord* record = nullptr;                  // nullptr without a record
     MoveNotation notation = MoveNotation::STARTS;  // how the player types and sees moves
-    Side side;                                     // the side to move
-    int player_turns = 0;                          // the player's turns so far, this one included
+    CubeState* cube = nullptr;  // the cube and the score; nullptr: the cubeless game
+    Side side;                  // the side to move
+    int player_turns = 0;       // the player's turns so far, this one included
     int die1;
     int die2;
     MoveList moves;            // the computer's candidates, or the player's typed Move
@@ -100,6 +127,78 @@ enum class TurnOutcome {
     MOVED,        // a Move was applied and the board drawn
     INPUT_ENDED,  // the input ended while the player was asked for a move
 };
+
+// Whether the program was stopped and continued during the last wait.
+inline bool was_continued(const GameConsole& console) {
+    return console.was_continued != nullptr && console.was_continued(console.context);
+}
+
+// Draws the game's board in its notation: the game's own picture, or the
+// picture from the player's side with `to_move`, the side whose turn comes
+// (none before the opening roll and once the game is won), and a blank line.
+// In a session the line of the cube and the score follows.
+void draw_position(const Game& game, std::optional<Side> to_move, std::ostream& out);
+
+// Draws the screen again after the program was stopped and continued: the
+// console emptied, the game's board with `to_move`, and `request(out)`, the
+// text that awaits an answer.
+template <typename Request>
+void draw_again(const GameConsole& console, const Game& game, std::optional<Side> to_move,
+                const Request& request) {
+    console.out.flush();
+    if (console.clear_screen != nullptr) console.clear_screen(console.context);
+    draw_position(game, to_move, console.out);
+    request(console.out);
+}
+
+// Shows everything written so far, then waits for the player's key; after a
+// stop and continue it draws the board and `request` again and waits anew.
+template <typename Request>
+void wait_for_key(const GameConsole& console, const Game& game, std::optional<Side> to_move,
+                  const Request& request) {
+    for (;;) {
+        console.out.flush();
+        console.wait_for_key(console.context);
+        if (!was_continued(console)) return;
+        draw_again(console, game, to_move, request);
+    }
+}
+
+// Shows everything written so far, then waits for the player's line where
+// the console waits for lines; after a stop and continue it draws the board
+// (side O to move) and `request` again and waits anew.
+template <typename Request>
+void wait_for_line(const GameConsole& console, const Game& game, const Request& request) {
+    for (;;) {
+        console.out.flush();
+        if (console.wait_for_line == nullptr) return;
+        console.wait_for_line(console.context);
+        if (!was_continued(console)) return;
+        draw_again(console, game, SIDE_O, request);
+    }
+}
+
+// The lines below the first picture, before the first key. In standard
+// notation they say how moves are typed, and that "?" asks the coach.
+void print_instructions(std::ostream& out, MoveNotation notation, bool coach);
+
+// The one line that says the record failed, written once per game.
+void report_record_failure(const GameConsole& console);
+
+// The computer's and the coach's storage, owned for a game or a session.
+struct GameEquipment {
+    NetworkOwner network;
+    std::unique_ptr<LookaheadScratch> scratch;  // for a level above 0 and the coach
+    std::unique_ptr<Coach> coach;               // with --coach
+};
+
+// Seeds the dice (options.seed, or the clock), makes the network, which draws
+// its random weights before any die is rolled, and the look-ahead's and the
+// coach's storage that `options` need, and sets up `game` to use them with
+// `options`' level, coach and notation. False, with the line that says so on
+// console.err, when the memory cannot be had.
+bool equip_game(const GameConsole& console, const GameOptions& options, Game& game,
+                GameEquipment& equipment);
 
 // Plays one turn of game.side: rolls the dice, finds or reads the Move,
 // applies it and draws the board. Does not pass the turn to the other side.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ai/levels.hpp"
+#include "ai/match_equity.hpp"
 
 namespace {
 
@@ -90,6 +91,33 @@ constexpr OptionRow OPTIONS[] = {
      "and moves as players write them (13/10 8/3, bar/22,\n"
      "6/off); starts (the default) is the game as described\n"
      "above"},
+    {"--match", nullptr, "N", 1, MATCH_MAX_LENGTH,
+     [](CommandLine& command, std::int64_t value) {
+         command.options.match_length = static_cast<int>(value);
+     },
+     nullptr, nullptr,
+     "play a match to N points (1 to 25) with the doubling\n"
+     "cube: a win counts 1, a gammon 2, a backgammon 3,\n"
+     "times the cube; nobody may double in the Crawford\n"
+     "game, the first after a side comes within 1 point"},
+    {"--money", nullptr, nullptr, 0, 0,
+     [](CommandLine& command, std::int64_t) { command.options.money = true; }, nullptr, nullptr,
+     "play game after game for points with the doubling\n"
+     "cube, until you end the session after a game"},
+    {"--jacoby", nullptr, nullptr, 0, 0,
+     [](CommandLine& command, std::int64_t) { command.options.jacoby = true; }, nullptr, nullptr,
+     "with --money: gammons and backgammons count single\n"
+     "while nobody has doubled"},
+    {"--resume", nullptr, "FILE", 0, 0, nullptr,
+     [](CommandLine& command, std::string_view text) {
+         command.resume_path = text;
+         return true;
+     },
+     nullptr,
+     "go on with the match or money session that --record\n"
+     "wrote to FILE, from where it stopped; the record goes\n"
+     "on in FILE unless --record names another. With the\n"
+     "same --seed the dice go on as if it had never stopped"},
 };
 
 // ---- Reading the command line ----
@@ -129,6 +157,26 @@ bool read_whole_number(std::string_view text, std::int64_t lowest, std::int64_t 
     }
     value = negative ? -magnitude : magnitude;
     return value >= lowest && value <= highest;
+}
+
+// The command line, or its refusal when it asks to play with options that do
+// not go together.
+CommandLine refuse_what_does_not_go_together(CommandLine command) {
+    if (command.action != CommandAction::PLAY) return command;
+    const GameOptions& options = command.options;
+    const bool resume = !command.resume_path.empty();
+    if (options.match_length > 0 && options.money) {
+        return refused("options '--match' and '--money' do not go together");
+    }
+    if (resume && (options.match_length > 0 || options.money)) {
+        return refused(
+            "option '--resume' goes on with the record's own match or money session, "
+            "without '--match' or '--money'");
+    }
+    if (options.jacoby && !options.money && !resume) {
+        return refused("option '--jacoby' needs '--money'");
+    }
+    return command;
 }
 
 }  // namespace
@@ -180,7 +228,7 @@ CommandLine read_command_line(int argc, const char* const* argv) {
         }
         row->apply(command, value);
     }
-    return command;
+    return refuse_what_does_not_go_together(command);
 }
 
 void print_usage(std::ostream& out) {
@@ -197,6 +245,12 @@ void print_usage(std::ostream& out) {
            "          from 12 with the 5\n"
            "When standard input is not a terminal, the words are read one after the\n"
            "other and no key press is awaited.\n"
+           "\n"
+           "In a match (--match) or a money session (--money) the doubling cube is in\n"
+           "play. Before your roll, when you may double, Enter or r rolls and d doubles.\n"
+           "When the computer doubles, type take or pass (t or p): nothing else answers.\n"
+           "After each money game, Enter or n plays another game and q ends the session.\n"
+           "From a script, where Enter alone is no word, write r and n.\n"
            "\n"
            "Options:\n";
     constexpr std::size_t HELP_COLUMN = 21;
@@ -222,9 +276,12 @@ void print_usage(std::ostream& out) {
     }
     out << "\nExit status:\n"
         << "  " << EXIT_GAME_OVER
-        << "  the game was played to its end, or --help or --version answered\n"
-        << "  " << EXIT_BAD_COMMAND_LINE << "  the command line was refused; no game was played\n"
-        << "  " << EXIT_INPUT_ENDED << "  standard input ended while a move was asked for\n"
+        << "  the game, match or session was played to its end, or --help or --version\n"
+           "     answered\n"
+        << "  " << EXIT_BAD_COMMAND_LINE
+        << "  the command line or the --resume record was refused; no game was played\n"
+        << "  " << EXIT_INPUT_ENDED
+        << "  standard input ended while a move or a cube action was asked for\n"
         << "  " << EXIT_NO_MEMORY
         << "  there was not enough memory for the network or the look-ahead\n";
 }

@@ -25,12 +25,15 @@ struct CommandLine {
     CommandAction action = CommandAction::PLAY;
     GameOptions options;
     std::string record_path;  // --record FILE: where to write the game's record, or empty
+    std::string resume_path;  // --resume FILE: the record of the session to go on with, or empty
     std::string problem;      // for REFUSED: what is wrong, e.g. "unknown option '--x'"
 };
 
 // Reads the arguments argv[1] .. argv[argc - 1]. Options may come in any order
 // and a later one overrides an earlier one of the same name; --help wins over
-// --version, and both over playing. The first wrong argument refuses the line.
+// --version, and both over playing. The first wrong argument refuses the line,
+// and so do options that do not go together (--match with --money, --jacoby
+// without --money or --resume, --resume with --match or --money).
 CommandLine read_command_line(int argc, const char* const* argv);
 
 // Writes the usage text of --help: the game, typing a move, the options and

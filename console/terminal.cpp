@@ -117,6 +117,34 @@ WordStatus read_answer_line(std::istream& in, char (&word)[WORD_CAPACITY]) {
     return run_together ? WordStatus::RUN_TOGETHER : WordStatus::READ;
 }
 
+WordStatus read_reply(std::istream& in, bool lines, char (&reply)[WORD_CAPACITY]) {
+    if (!lines) return read_word(in, reply);
+    reply[0] = '\0';
+    int length = 0;  // characters stored, from the first that is not white space
+    int kept = 0;    // of them, up to the last that is not white space
+    bool too_long = false;
+    char c;
+    if (!in.get(c)) return WordStatus::INPUT_ENDED;
+    for (; c != '\n';) {
+        const bool blank = is_white_space(static_cast<unsigned char>(c));
+        if (!blank || length > 0) {
+            if (length < WORD_CAPACITY - 1) {
+                reply[length++] = c;
+                if (!blank) kept = length;
+            } else if (!blank) {
+                too_long = true;  // keep consuming: the reply is refused as a whole
+            }
+        }
+        if (!in.get(c)) break;
+    }
+    if (too_long) {
+        reply[0] = '\0';
+        return WordStatus::TOO_LONG;
+    }
+    reply[kept] = '\0';
+    return WordStatus::READ;
+}
+
 bool input_is_terminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stdin)) != 0;

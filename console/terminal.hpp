@@ -45,6 +45,13 @@ WordStatus read_line(std::istream& in, char (&line)[LINE_CAPACITY]);
 // "12") makes the line RUN_TOGETHER, refused rather than guessed.
 WordStatus read_answer_line(std::istream& in, char (&word)[WORD_CAPACITY]);
 
+// Reads the player's reply to a question that is not a move (whether to
+// double, to take, to play another game): on a terminal (`lines`) one line,
+// without the white space at its ends, where Enter alone is a reply of its
+// own and leaves `reply` empty; from a script one word, as read_word does.
+// A longer reply is consumed whole and reported as TOO_LONG.
+WordStatus read_reply(std::istream& in, bool lines, char (&reply)[WORD_CAPACITY]);
+
 // Whether standard input is a terminal (a person types) rather than a pipe
 // or a file (a script).
 bool input_is_terminal();

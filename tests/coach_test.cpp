@@ -207,3 +207,92 @@ TEST_F(CoachJudging, ReviewsNothingWhenNothingWasGivenAway) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Cube actions ----
+
+// A decision where the roller's best is to double and the taker's to take:
+// no double +0.400, double/take +0.600, double/pass +1.000.
+constexpr CubeDecision DOUBLE_TAKE{0.4f, 0.6f, 1.0f, DoublerAction::DOUBLE, TakerAction::TAKE,
+                                   0.2f};
+// One where the taker must pass: double/take +1.300 is worse for it than +1.000.
+constexpr CubeDecision DOUBLE_PASS{0.7f, 1.3f, 1.0f, DoublerAction::DOUBLE, TakerAction::PASS,
+                                   0.2f};
+
+struct CubeJudgmentCase {
+    const char* name;
+    bool as_taker;  // judges an answer to the computer's double, not a double
+    CubeDecision decision;
+    bool acted;  // doubled, or took
+    const char* line;
+};
+
+class CubeJudgment : public testing::TestWithParam<CubeJudgmentCase> {};
+
+TEST_P(CubeJudgment, SaysRightOrWrongWhatItCostAndTheEquitiesFromThePlayersSide) {
+    // Given a cube decision and the player's action
+    const CubeJudgmentCase& c = GetParam();
+    const std::unique_ptr<Coach> coach = std::make_unique<Coach>();
+    std::ostringstream out;
+
+    // When the coach judges it
+    if (c.as_taker) {
+        coach_judge_take(*coach, c.decision, c.acted, out);
+    } else {
+        coach_judge_double(*coach, c.decision, c.acted, out);
+    }
+
+    // Then one line says so, and the tally counts it
+    EXPECT_EQ(out.str(), c.line);
+    EXPECT_EQ(coach->cube.actions, 1);
+    EXPECT_EQ(coach->cube.wrong, std::string(c.line).find("wrong") != std::string::npos ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CubeJudgment,
+    testing::Values(
+        CubeJudgmentCase{"DoublingRight", false, DOUBLE_TAKE, true,
+                         "coach: doubling was right (your equities: no double +0.400, "
+                         "double/take +0.600, double/pass +1.000)\n"},
+        CubeJudgmentCase{"RollingWrong", false, DOUBLE_TAKE, false,
+                         "coach: rolling without doubling was wrong and gave away 0.200 of the "
+                         "cube (your equities: no double +0.400, double/take +0.600, "
+                         "double/pass +1.000)\n"},
+        CubeJudgmentCase{"TakingRight", true, DOUBLE_TAKE, true,
+                         "coach: taking was right (your equities: no double -0.400, "
+                         "double/take -0.600, double/pass -1.000)\n"},
+        CubeJudgmentCase{"PassingWrong", true, DOUBLE_TAKE, false,
+                         "coach: passing was wrong and gave away 0.400 of the cube (your "
+                         "equities: no double -0.400, double/take -0.600, double/pass -1.000)\n"},
+        CubeJudgmentCase{"TakingWrong", true, DOUBLE_PASS, true,
+                         "coach: taking was wrong and gave away 0.300 of the cube (your "
+                         "equities: no double -0.700, double/take -1.300, double/pass -1.000)\n"}),
+    case_name);
+
+TEST(CubeSummary, CountsThePlayersCubeActionsOnlyWhenThereWereAny) {
+    // Given a coach that judged no cube action, and then two, one of them wrong
+    const std::unique_ptr<Coach> coach = std::make_unique<Coach>();
+    std::ostringstream before, after, judged;
+    print_coach_summary(*coach, before);
+    coach_judge_double(*coach, DOUBLE_TAKE, true, judged);
+    coach_judge_take(*coach, DOUBLE_PASS, true, judged);
+
+    // When the game's summary is written
+    print_coach_summary(*coach, after);
+
+    // Then it is one line without cube actions, and a second line sums them up
+    const std::string one_line = before.str();
+    EXPECT_EQ(std::count(one_line.begin(), one_line.end(), '\n'), 1);
+    EXPECT_EQ(after.str(), before.str() +
+                               "coach: your cube actions: 2, 1 wrong, 300 millicubes "
+                               "given away\n");
+
+    // And a new game starts the tally afresh
+    coach_start_game(*coach);
+    std::ostringstream fresh;
+    print_coach_summary(*coach, fresh);
+    EXPECT_EQ(fresh.str(), before.str());
+}
+
+}  // namespace

@@ -196,6 +196,82 @@ TEST(NotationOption, TakesStandardOrStartsAndTheLastOneCounts) {
     EXPECT_EQ(read({"--notation="}).problem, "option '--notation' needs a value NAME");
 }
 
+// ---- Matches and money sessions ----
+
+struct SessionCase {
+    const char* name;
+    std::vector<const char*> arguments;
+    int match_length;
+    bool money;
+    bool jacoby;
+    const char* resume_path;
+};
+
+class SessionOptions : public testing::TestWithParam<SessionCase> {};
+
+TEST_P(SessionOptions, AreReadIntoTheGameOptions) {
+    const SessionCase& c = GetParam();
+    const CommandLine command = read(c.arguments);
+    ASSERT_EQ(command.action, CommandAction::PLAY) << command.problem;
+    EXPECT_EQ(command.options.match_length, c.match_length);
+    EXPECT_EQ(command.options.money, c.money);
+    EXPECT_EQ(command.options.jacoby, c.jacoby);
+    EXPECT_EQ(command.resume_path, c.resume_path);
+    EXPECT_EQ(plays_session(command.options), c.match_length > 0 || c.money);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SessionOptions,
+    testing::Values(
+        SessionCase{"NoneIsTheOneCubelessGame", {}, 0, false, false, ""},
+        SessionCase{"MatchToOne", {"--match", "1"}, 1, false, false, ""},
+        SessionCase{"MatchToTwentyFive", {"--match=25", "--coach"}, 25, false, false, ""},
+        SessionCase{"LaterMatchLengthWins", {"--match", "3", "--match", "7"}, 7, false, false, ""},
+        SessionCase{"Money", {"--money"}, 0, true, false, ""},
+        SessionCase{"MoneyWithJacobyEitherOrder", {"--jacoby", "--money"}, 0, true, true, ""},
+        SessionCase{
+            "Resume", {"--resume", "match.txt", "--seed", "4"}, 0, false, false, "match.txt"},
+        SessionCase{
+            "ResumeWithJacoby", {"--resume=money.txt", "--jacoby"}, 0, false, true, "money.txt"}),
+    case_name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, RefusedCommandLine,
+    testing::Values(
+        RefusedCase{"MatchToZero",
+                    {"--match", "0"},
+                    "option '--match' takes a whole number from 1 to 25, not '0'"},
+        RefusedCase{"MatchToTwentySix",
+                    {"--match", "26"},
+                    "option '--match' takes a whole number from 1 to 25, not '26'"},
+        RefusedCase{"MatchToAWord",
+                    {"--match", "x"},
+                    "option '--match' takes a whole number from 1 to 25, not 'x'"},
+        RefusedCase{"MatchWithoutALength", {"--match"}, "option '--match' needs a value N"},
+        RefusedCase{"MatchAndMoney",
+                    {"--match", "5", "--money"},
+                    "options '--match' and '--money' do not go together"},
+        RefusedCase{"JacobyAlone", {"--jacoby"}, "option '--jacoby' needs '--money'"},
+        RefusedCase{
+            "JacobyInAMatch", {"--match", "3", "--jacoby"}, "option '--jacoby' needs '--money'"},
+        RefusedCase{"MoneyTakesNoValue", {"--money=1"}, "option '--money' takes no value"},
+        RefusedCase{"ResumeWithAMatch",
+                    {"--resume", "m.txt", "--match", "3"},
+                    "option '--resume' goes on with the record's own match or money session, "
+                    "without '--match' or '--money'"},
+        RefusedCase{"ResumeWithMoney",
+                    {"--money", "--resume", "m.txt"},
+                    "option '--resume' goes on with the record's own match or money session, "
+                    "without '--match' or '--money'"},
+        RefusedCase{"ResumeWithoutAFile", {"--resume"}, "option '--resume' needs a value FILE"}),
+    case_name);
+
+TEST(SessionOptionsRefused, OnlyWhenPlaying) {
+    // --help answers whatever else the command line holds
+    EXPECT_EQ(read({"--jacoby", "--help"}).action, CommandAction::HELP);
+    EXPECT_EQ(read({"--match", "3", "--money", "--version"}).action, CommandAction::VERSION);
+}
+
 TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     // Given the usage text
     std::ostringstream out;
@@ -203,9 +279,27 @@ TEST(CommandLineTexts, UsageListsEveryOptionAndExitStatus) {
     const std::string usage = out.str();
 
     // Then it names every option, says how to type a move and lists the exit statuses
-    for (const char* text : {"-h, --help", "--version", "--seed N", "4294967295", "--level N",
-                             "--coach", "--record FILE", "--notation NAME", "13/10 8/3", "13,17",
-                             "\n  0  ", "\n  2  ", "\n  3  ", "\n  4  "}) {
+    for (const char* text : {"-h, --help",
+                             "--version",
+                             "--seed N",
+                             "4294967295",
+                             "--level N",
+                             "--coach",
+                             "--record FILE",
+                             "--notation NAME",
+                             "13/10 8/3",
+                             "13,17",
+                             "--match N",
+                             "--money",
+                             "--jacoby",
+                             "--resume FILE",
+                             "d doubles",
+                             "take or pass",
+                             "q ends the session",
+                             "\n  0  ",
+                             "\n  2  ",
+                             "\n  3  ",
+                             "\n  4  "}) {
         EXPECT_NE(usage.find(text), std::string::npos) << text;
     }
     // And no line is wider than a terminal of 80 columns

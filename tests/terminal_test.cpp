@@ -155,6 +155,40 @@ TEST(ReadAnswerLine, ReportsTheEndOfTheInput) {
     EXPECT_STREQ(word, "");
 }
 
+TEST(ReadReply, OnATerminalEnterAloneIsAReplyAndEachLineIsOne) {
+    // Given lines typed on a terminal: Enter alone, a word among blanks, two
+    // words, a line too long, and a last line without its line end
+    std::istringstream in("\n  d \t\ntake it\n" + std::string(120, 't') + "\np");
+    char reply[WORD_CAPACITY];
+
+    // When replies are read, Then each line is one reply, its blanks at the ends dropped
+    ASSERT_EQ(read_reply(in, true, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "");
+    ASSERT_EQ(read_reply(in, true, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "d");
+    ASSERT_EQ(read_reply(in, true, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "take it");
+    // And a line too long is refused whole, never read as a shorter reply
+    ASSERT_EQ(read_reply(in, true, reply), WordStatus::TOO_LONG);
+    EXPECT_STREQ(reply, "");
+    ASSERT_EQ(read_reply(in, true, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "p");
+    EXPECT_EQ(read_reply(in, true, reply), WordStatus::INPUT_ENDED);
+}
+
+TEST(ReadReply, FromAScriptIsOneWordAndEmptyLinesAreNoReply) {
+    // Given a script's lines: empty ones, then two words on one line
+    std::istringstream in("\n\n r  t\n");
+    char reply[WORD_CAPACITY];
+
+    // When replies are read, Then they are its words, one at a time
+    ASSERT_EQ(read_reply(in, false, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "r");
+    ASSERT_EQ(read_reply(in, false, reply), WordStatus::READ);
+    EXPECT_STREQ(reply, "t");
+    EXPECT_EQ(read_reply(in, false, reply), WordStatus::INPUT_ENDED);
+}
+
 TEST(ConsoleWaits, ReturnAtOnceAndConsumeNothingWhenInputIsAPipe) {
     // Given standard input replaced by a pipe that holds a word
     int pipe_ends[2];
