@@ -75,6 +75,26 @@ void note_turn(Game& game, const GameConsole& console, const MoveValue* move) {
     }
 }
 
+// The computer's Move among game.moves. The single game keeps the game's own
+// chooser at level 0 and the levels' look-ahead above it. With the cube a
+// gammon counts 2 and a backgammon 3, which only the outcome network tells
+// apart: it chooses by that scoring, looking ahead as deep as the level.
+const MoveValue* choose_computer_move(Game& game) {
+    if (game.cube != nullptr) {
+        if (game.level == 0) {
+            return choose_outcome_move(game.board, game.moves, built_in_outcome_weights(),
+                                       STANDARD_SCORING);
+        }
+        return choose_outcome_move_at_level(game.board, game.moves, built_in_outcome_weights(),
+                                            game.level, *game.scratch, STANDARD_SCORING);
+    }
+    if (game.level == 0) {
+        return choose_move(game.board, game.moves.count, game.moves.values, game.network,
+                           NO_EXPLORATION);
+    }
+    return choose_move_at_level(game.board, game.moves, *game.network, game.level, *game.scratch);
+}
+
 // Lists side X's Moves for the roll, plays the one the network scores best (at
 // level 0; deeper levels look ahead) and shows its starts; a roll without any
 // Move loses the turn.
@@ -94,11 +114,7 @@ TurnOutcome play_computer_turn(Game& game, const GameConsole& console) {
         note_turn(game, console, nullptr);
         return TurnOutcome::LOST;
     }
-    const MoveValue* chosen =
-        game.level == 0
-            ? choose_move(game.board, options, game.moves.values, game.network, NO_EXPLORATION)
-            : choose_move_at_level(game.board, game.moves, *game.network, game.level,
-                                   *game.scratch);
+    const MoveValue* chosen = choose_computer_move(game);
     if (game.coach != nullptr) {
         coach_judge_computer(*game.coach, *game.network, *game.scratch, game.board, game.moves,
                              chosen);
