@@ -11,8 +11,11 @@
 
 constexpr int MATCH_MAX_LENGTH = 25;
 
-// The share of games that end in a gammon in the table's model, from the
-// outcome network's self-play (ai/weights/outcome/README.md).
+// The share of games that end in a gammon in the table's model: a round
+// figure between the 31.5 % gammons (backgammons included) of the outcome
+// network's self-play without the cube and the 14.5 % of its money games with
+// the cube against the naive cube, where over half the games end in a pass
+// (README.md, "How the computer handles the cube").
 constexpr double MATCH_GAMMON_RATE = 0.26;
 
 // The table: PRE[a][b] (a, b in 1..MATCH_MAX_LENGTH) is the chance that the
