@@ -16,8 +16,8 @@
 #include "ai/cube.hpp"
 #include "rules/board.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/json_answer.hpp"
 #include "tests/named_cases.hpp"
-#include "tools/json_lines.hpp"
 #include "tools/random_positions.hpp"
 
 namespace {
@@ -37,20 +37,6 @@ std::string cube_line(const Board& board, Side side, const std::string& cube_fie
         "{\"board\": " + board_text(board) + ", \"side\": \"" + side_letter(side) + "\"";
     if (!cube_fields.empty()) line += ", " + cube_fields;
     return line + "}";
-}
-
-JsonValue read_answer(const std::string& answer) {
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(parse_json(answer, value, error, JsonNumbers::REAL_TOO))
-        << error << " in " << answer;
-    EXPECT_EQ(value.kind, JsonKind::OBJECT) << answer;
-    return value;
-}
-
-std::string field_text(const JsonValue& answer, const char* key) {
-    const JsonValue* field = answer.find(key);
-    return field == nullptr ? "(none)" : write_json(*field);
 }
 
 // A real as the tool writes it.

@@ -23,8 +23,8 @@
 #include "rules/board.hpp"
 #include "rules/movegen.hpp"
 #include "tests/board_builder.hpp"
+#include "tests/json_answer.hpp"
 #include "tests/named_cases.hpp"
-#include "tools/json_lines.hpp"
 #include "tools/random_positions.hpp"
 
 namespace {
@@ -58,22 +58,6 @@ std::string steps_text(const MoveValue* move) {
         text += ']';
     }
     return text + "]";
-}
-
-// The answer read back; a failing assertion when it is not one JSON object.
-JsonValue read_answer(const std::string& answer) {
-    JsonValue value;
-    std::string error;
-    EXPECT_TRUE(parse_json(answer, value, error, JsonNumbers::REAL_TOO))
-        << error << " in " << answer;
-    EXPECT_EQ(value.kind, JsonKind::OBJECT) << answer;
-    return value;
-}
-
-// The text of field `key` of `answer`, or "(none)".
-std::string field_text(const JsonValue& answer, const char* key) {
-    const JsonValue* field = answer.find(key);
-    return field == nullptr ? "(none)" : write_json(*field);
 }
 
 // The rolls each real position is asked about, in turn.
