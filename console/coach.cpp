@@ -49,11 +49,20 @@ void print_facts(std::ostream& out, const Coach& coach, const MoveFact* facts, i
 }
 
 // Calls use(lookahead) with the coach's look-ahead: the network of its depth
-// (LEVEL_NETWORK; the game's is `network`) and the bear-off table where both
-// sides are home, as the computer's levels above 0 look ahead.
+// (LEVEL_NETWORK; the game's is `network`), or in games with the cube the
+// outcome network by the standard scoring, and the bear-off table where both
+// sides are home, as the computer looks ahead.
 template <typename Use>
 void with_coach_lookahead(const Coach& coach, Network& network, LookaheadScratch& scratch,
                           Use&& use) {
+    if (coach.standard_scoring) {
+        WithBearOff<OutcomeEvaluator> evaluator{{built_in_outcome_weights(), STANDARD_SCORING},
+                                                bear_off_table()};
+        Lookahead<WithBearOff<OutcomeEvaluator>> lookahead{evaluator, scratch,
+                                                           LEVEL_SETTINGS[coach.plies]};
+        use(lookahead);
+        return;
+    }
     with_level_evaluator(coach.plies, network, [&](auto& evaluator) {
         Lookahead<std::remove_reference_t<decltype(evaluator)>> lookahead{
             evaluator, scratch, LEVEL_SETTINGS[coach.plies]};

@@ -48,6 +48,10 @@ struct CubeTally {
 struct Coach {
     int plies;                                     // how deep the coach looks: 1 or 2
     MoveNotation notation = MoveNotation::STARTS;  // how moves are named
+    // Games with the cube, where a gammon counts 2 and a backgammon 3: the
+    // coach looks ahead with the outcome network by that scoring, as the
+    // computer chooses there.
+    bool standard_scoring = false;
     CoachTally player;
     CoachTally computer;
     CubeTally cube;  // the player's cube actions

@@ -448,6 +448,7 @@ int play_session(const GameConsole& console, const GameOptions& options,
     Game game;
     GameEquipment equipment;
     if (!equip_game(console, options, game, equipment)) return EXIT_NO_MEMORY;
+    if (game.coach != nullptr) game.coach->standard_scoring = true;
     Session session;
     session.cube.match_length = options.match_length;
     session.cube.jacoby = options.jacoby;  // counts only in a money session
