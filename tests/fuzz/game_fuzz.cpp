@@ -1,9 +1,12 @@
 // Fuzz target: the whole game driver, fed from the bytes. The seed comes from
-// the first bytes; at every request for a move the next byte decides the
-// answer: a Move of the legal list written as the player would type it, or
-// the text up to the next line end, whatever it holds. There are no key
-// waits. Properties: the game ends with status 0 or 3, its output stays
-// bounded, and the board is legal at every request for a move.
+// the first bytes, and the next one chooses the single game, a match (of 1 to
+// 7 points) or a money session with the cube. At every request for a move the
+// next byte decides the answer: a Move of the legal list written as the
+// player would type it, or the text up to the next line end, whatever it
+// holds; a question about the cube or another game is answered by one of its
+// words or the same raw text. There are no key waits. Properties: the game
+// ends with status 0 or 3, its output stays bounded, and the board is legal at
+// every request for a move.
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "console/game.hpp"
+#include "console/session.hpp"
 #include "rules/movegen.hpp"
 #include "tests/fuzz/fuzz_support.hpp"
 
@@ -77,6 +81,30 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
     player.bytes.at += length;
 }
 
+// Answers a question about the cube or another game from the next bytes: one
+// of the words the questions know, or raw text as for a move.
+void reply(void* context, const Board& board, Reply) {
+    Player& player = *static_cast<Player*>(context);
+    if (!is_legal_board(board)) fuzz::fail("an illegal board at a question", board, 0, 0);
+    if (player.bytes.left() == 0) return;
+    player.words.clear();
+    const int choice = player.bytes.next();
+    constexpr const char* WORDS[] = {"r", "d", "t", "p", "take", "pass", "n", "q"};
+    constexpr int WORD_COUNT = sizeof WORDS / sizeof WORDS[0];
+    if (choice < 0xc0) {
+        player.words << WORDS[choice % WORD_COUNT] << '\n';
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(player.bytes.rest());
+    const void* line_end = std::memchr(text, '\n', player.bytes.left());
+    const std::size_t length =
+        line_end == nullptr
+            ? player.bytes.left()
+            : static_cast<std::size_t>(static_cast<const char*>(line_end) - text) + 1;
+    player.words.write(text, static_cast<std::streamsize>(length));
+    player.bytes.at += length;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -95,10 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .wait_for_key = [](void*) {},
         .before_word = answer,
         .context = &player,
+        .before_reply = reply,
     };
     GameOptions options;
     options.seed = seed;
-    const int status = play_game(console, options);
+    const int mode = player.bytes.next();
+    if (mode % 4 == 2) options.match_length = 1 + player.bytes.next() % 7;
+    if (mode % 4 == 3) {
+        options.money = true;
+        options.jacoby = (mode & 4) != 0;
+    }
+    const int status =
+        plays_session(options) ? play_session(console, options) : play_game(console, options);
     const Board none{};
     if (status != EXIT_GAME_OVER && status != EXIT_INPUT_ENDED) {
         fuzz::fail("the game ended with another status than 0 or 3", none, 0, 0);
