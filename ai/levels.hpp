@@ -33,8 +33,8 @@ enum class LevelNetwork { GAME, OUTCOME };
 // "Levels"). Level 0 is always the game's network.
 constexpr LevelNetwork LEVEL_NETWORK[HIGHEST_LEVEL + 1] = {
     LevelNetwork::GAME,
-    LevelNetwork::OUTCOME,  // +0.06 points a game head to head at one ply
-    LevelNetwork::GAME,     // no clear difference at two plies
+    LevelNetwork::OUTCOME,  // +0.55 against the reference at one ply, the game's +0.54
+    LevelNetwork::GAME,     // +0.67 against +0.61 for the outcome network at two plies
 };
 
 // Calls use(evaluator) with the evaluator that a look-ahead `plies` deep
