@@ -49,6 +49,19 @@ struct Player {
     MoveValue list[MOVE_LIST_CAPACITY];
 };
 
+// Types the input's bytes up to the next line end (or all that are left) as
+// the player's answer, whatever they hold.
+void type_raw_line(Player& player) {
+    const auto* text = reinterpret_cast<const char*>(player.bytes.rest());
+    const void* line_end = std::memchr(text, '\n', player.bytes.left());
+    const std::size_t length =
+        line_end == nullptr
+            ? player.bytes.left()
+            : static_cast<std::size_t>(static_cast<const char*>(line_end) - text) + 1;
+    player.words.write(text, static_cast<std::streamsize>(length));
+    player.bytes.at += length;
+}
+
 // Answers one request for a move from the next bytes.
 void answer(void* context, const Board& board, int die1, int die2, int obliged) {
     Player& player = *static_cast<Player*>(context);
@@ -71,14 +84,7 @@ void answer(void* context, const Board& board, int die1, int die2, int obliged) 
         player.words << '\n';
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(player.bytes.rest());
-    const void* line_end = std::memchr(text, '\n', player.bytes.left());
-    const std::size_t length =
-        line_end == nullptr
-            ? player.bytes.left()
-            : static_cast<std::size_t>(static_cast<const char*>(line_end) - text) + 1;
-    player.words.write(text, static_cast<std::streamsize>(length));
-    player.bytes.at += length;
+    type_raw_line(player);
 }
 
 // Answers a question about the cube or another game from the next bytes: one
@@ -95,14 +101,7 @@ void reply(void* context, const Board& board, Reply) {
         player.words << WORDS[choice % WORD_COUNT] << '\n';
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(player.bytes.rest());
-    const void* line_end = std::memchr(text, '\n', player.bytes.left());
-    const std::size_t length =
-        line_end == nullptr
-            ? player.bytes.left()
-            : static_cast<std::size_t>(static_cast<const char*>(line_end) - text) + 1;
-    player.words.write(text, static_cast<std::streamsize>(length));
-    player.bytes.at += length;
+    type_raw_line(player);
 }
 
 }  // namespace
