@@ -222,6 +222,27 @@ bool wait_for_no_echo(const Child& child) {
 // Waits until the program waits for a key (the terminal without echo) after
 // the request that ends its output at `request_end`. False at once when it
 // writes more instead: it went past the request without waiting.
+// Where `request` for a key stands in `text` from `from` on, once it is
+// whole, or npos; `end` is set past it. A request of one line is whole at its
+// line end, and the echo of a key typed ahead may come between its words and
+// that line end (where the terminal turns "\n" into "\r\n"), so the words are
+// found first and then the line end.
+std::size_t find_key_request(const std::string& text, const std::string& request, std::size_t from,
+                             std::size_t& end) {
+    const std::size_t line_end = request.find('\n');
+    if (line_end + 1 != request.size()) {
+        const std::size_t at = text.find(request, from);
+        end = at == std::string::npos ? 0 : at + request.size();
+        return at;
+    }
+    const std::size_t at = text.find(request.substr(0, line_end), from);
+    if (at == std::string::npos) return at;
+    const std::size_t newline = text.find('\n', at + line_end);
+    if (newline == std::string::npos) return std::string::npos;
+    end = newline + 1;
+    return at;
+}
+
 bool wait_for_key_wait(Child& child, std::size_t request_end) {
     const auto deadline = Clock::now() + TIMEOUT;
     termios settings;
@@ -316,10 +337,11 @@ void play(Child& child, StopAt stop, const Player& player = Player{}) {
         const bool found = read_until(child, [&](const std::string& text) {
             key_at = std::string::npos;
             for (const std::string& request : key_requests) {
-                const std::size_t at = text.find(request, handled);
+                std::size_t end = 0;
+                const std::size_t at = find_key_request(text, request, handled, end);
                 if (at < key_at) {
                     key_at = at;
-                    key_end = at + request.size();
+                    key_end = end;
                     closing = &request == &key_requests[2];
                 }
             }
@@ -703,10 +725,11 @@ void play_standard(Child& child, const std::vector<std::string>& lines) {
         const bool found = read_until(child, [&](const std::string& text) {
             key_at = std::string::npos;
             for (const std::string& request : key_requests) {
-                const std::size_t at = text.find(request, handled);
+                std::size_t end = 0;
+                const std::size_t at = find_key_request(text, request, handled, end);
                 if (at < key_at) {
                     key_at = at;
-                    key_end = at + request.size();
+                    key_end = end;
                 }
             }
             const std::size_t request = text.find(STANDARD_REQUEST, handled);
