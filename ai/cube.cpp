@@ -349,3 +349,9 @@ Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side
         average.p[k] = static_cast<float>(sum[k] / THROWS);
     return average;
 }
+
+CubeDecision decide_cube_at(const OutcomeWeights& weights, const Board& board,
+                            const CubeState& cube, Side roller, int plies) {
+    return decide_cube(roller_outcomes(weights, board, roller, plies), cube, roller,
+                       cube_efficiency(board));
+}

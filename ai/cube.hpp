@@ -96,6 +96,11 @@ CubeDecision decide_cube(const Outcomes& outcomes, const CubeState& cube, Side r
 // the bear-off table instead. p[OUTCOME_WIN] is the roller's chance of winning.
 Outcomes roller_outcomes(const OutcomeWeights& weights, const Board& board, Side roller, int plies);
 
+// The decision of `roller` from `board`: decide_cube on roller_outcomes
+// looking `plies` ahead, with the position's cube efficiency.
+CubeDecision decide_cube_at(const OutcomeWeights& weights, const Board& board,
+                            const CubeState& cube, Side roller, int plies);
+
 // The naive cube of the tests and the match tool's yardstick: double when
 // the cubeless chance of winning is at least NAIVE_DOUBLE_AT (and doubling is
 // allowed), take whenever it is at least NAIVE_TAKE_AT.

@@ -66,8 +66,7 @@ bool match_is_over(const CubeState& cube) {
 // The cube decision of `roller` on `board`, from the outcome network's
 // estimate looking `plies` rolls ahead.
 CubeDecision cube_decision(const Board& board, const CubeState& cube, Side roller, int plies) {
-    const Outcomes outcomes = roller_outcomes(built_in_outcome_weights(), board, roller, plies);
-    return decide_cube(outcomes, cube, roller, cube_efficiency(board));
+    return decide_cube_at(built_in_outcome_weights(), board, cube, roller, plies);
 }
 
 // The doubled cube, now owned by `taker`.

@@ -18,8 +18,7 @@ float naive_win_chance(const MatchPlayer& player, const Board& board, Side rolle
 // level ahead.
 CubeDecision player_cube_decision(const MatchPlayer& player, const Board& board, Side roller,
                                   const CubeState& cube) {
-    const Outcomes outcomes = roller_outcomes(*player.cube_weights, board, roller, player.level);
-    return decide_cube(outcomes, cube, roller, cube_efficiency(board));
+    return decide_cube_at(*player.cube_weights, board, cube, roller, player.level);
 }
 
 int cube_index(int value) {
